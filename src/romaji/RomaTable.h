@@ -1,0 +1,30 @@
+// The romaji code table: every syllable the converter can turn into half-width katakana, keyed
+// by a code made from its letters (A = 65; KA = 75 * 1000 + 65; SHI = 83 * 1000000 + 72 * 1000 + 73).
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace telmaro {
+
+class MessageBoxes;
+
+inline constexpr int kRomaUpper = 261;  // the declared upper bound of both arrays
+
+struct RomaTable {
+  // Parallel arrays, indices 0 .. 261. Index 0 is never written nor read; from index 1 the codes
+  // strictly ascend, which the lookup's bisection relies on.
+  std::array<std::int32_t, kRomaUpper + 1> gRomaCode{};
+  std::array<QString, kRomaUpper + 1> gRomaKana{};
+};
+
+// Fills indices 1 .. 261 of both arrays, then checks the order: every index i whose code is not
+// below the next one gets its own OK box "<i>is err". The check only reports.
+void F_setROMA(RomaTable& table, MessageBoxes& boxes);
+
+// The kana of the entry whose code equals code, or "" when no entry has it.
+QString F_CharConv(const RomaTable& table, std::int32_t code);
+
+}  // namespace telmaro

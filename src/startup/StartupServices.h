@@ -1,0 +1,24 @@
+// The platform services that the start-up calls. The program passes Qt-based ones (src/ui);
+// tests pass scripted ones.
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+#include <QString>
+
+namespace telmaro {
+
+class StartupServices : public MessageBoxes {
+ public:
+  // The directory that holds the program's executable, without a trailing separator.
+  virtual QString programDirectory() const = 0;
+
+  // True when an ordinary file (not a directory, FIFO or device) exists at path.
+  virtual bool isOrdinaryFile(const QString& path) const = 0;
+
+  // The database file picker: the full path of the confirmed file when its name is TELMARO.MDB
+  // in any letter case, otherwise "". offeredName goes into the dialog's name box.
+  virtual QString F_GetMDB(const QString& offeredName) = 0;
+};
+
+}  // namespace telmaro
