@@ -1,0 +1,75 @@
+// The prefecture and city pick lists. Each fill opens its own connection, runs one query, adds
+// one entry per row and closes everything on every path.
+#include "search/PickLists.h"
+
+#include "platform/MessageBoxes.h"
+#include "search/Database.h"
+#include "search/QueryText.h"
+#include "search/RowLoader.h"
+#include "search/Schema.h"
+
+namespace telmaro {
+
+QString cityListQuery(int k) {
+  const qint64 lower = qint64(k) * 1000;
+  const qint64 upper = (qint64(k) + 1) * 1000;
+  return QStringLiteral("SELECT Min(ID) AS ID, 市区町村名漢字 ") + QStringLiteral("From ZIPDATA ") +
+         QStringLiteral("Where [地方自治体コード] >= ") + QString::number(lower) +
+         QStringLiteral(" And [地方自治体コード] < ") + QString::number(upper) + QStringLiteral(" ") +
+         QStringLiteral("GROUP BY [地方自治体コード],市区町村名漢字 ") +
+         QStringLiteral(" ORDER BY [地方自治体コード],市区町村名漢字 ");
+}
+
+namespace {
+
+// Runs sql and adds the text of field name of every row to list. Returns the first failure.
+DbStatus fillFrom(PickList& list, const QString& databasePath, const QString& sql, const QString& name) {
+  Connection conn;
+  if (DbStatus failed = conn.open(databasePath)) return failed;
+  DbResult<Recordset> rs = conn.execute(sql);
+  if (!rs) return rs.error();
+  const DbResult<int> at = rs->fieldIndex(name);
+  if (!at && !rs->eof()) return at.error();
+  while (!rs->eof()) {
+    std::optional<QString> text = rs->value(*at);
+    if (!text) return invalidUseOfNull(name);
+    list.add(*text);
+    if (DbStatus failed = rs->moveNext()) return failed;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool F_setKEN(PickList& prefList, const QString& databasePath, MessageBoxes& boxes) {
+  prefList.clear();
+  prefList.add(kAllPrefectures);
+  prefList.setText(kAllPrefectures);
+  if (DbStatus failed = fillFrom(prefList, databasePath, schema::kPrefListQuery, schema::kPrefName)) {
+    boxes.ok(failed->description);
+    return true;
+  }
+  return false;
+}
+
+bool F_setCITY(PickList& cityList, int k, const QString& databasePath, MessageBoxes& boxes) {
+  cityList.clear();
+  cityList.add(kCityPlaceholder);
+  cityList.setText(kCityPlaceholder);
+  if (DbStatus failed = fillFrom(cityList, databasePath, cityListQuery(k), schema::kCityKanji)) {
+    boxes.ok(failed->description);
+    return true;
+  }
+  cityList.setFocus();
+  return false;
+}
+
+void cmbKEN_Click(int index, PickList& cityList, const QString& databasePath, MessageBoxes& boxes) {
+  if (index == 0) {
+    cityList.clear();
+  } else {
+    F_setCITY(cityList, index, databasePath, boxes);
+  }
+}
+
+}  // namespace telmaro
