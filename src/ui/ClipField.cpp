@@ -1,0 +1,29 @@
+// The detail field's look and its click.
+#include "ui/ClipField.h"
+
+#include <QMouseEvent>
+
+namespace telmaro {
+
+ClipField::ClipField(QWidget* parent) : QLineEdit(parent) {
+  setReadOnly(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+  colours.setColor(QPalette::Text, QColor(0x00, 0x00, 0x00));
+  setPalette(colours);
+}
+
+void ClipField::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  QLineEdit::mousePressEvent(event);
+}
+
+void ClipField::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) emit clicked();
+}
+
+}  // namespace telmaro

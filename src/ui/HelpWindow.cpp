@@ -1,0 +1,49 @@
+// Layout and load of the help window.
+#include "ui/HelpWindow.h"
+
+#include "ui/HelpText.h"
+#include "ui/OpenWindows.h"
+#include "ui/Twips.h"
+
+#include <QFont>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace telmaro {
+
+frm_説明1::frm_説明1(OpenWindows& windows)
+    : QWidget(nullptr),
+      List1(new QListWidget(this)),
+      BtnEND(new QPushButton(QStringLiteral("閉じる"), this)) {
+  setObjectName(QStringLiteral("frm_説明1"));
+  setWindowTitle(QStringLiteral("TELMARO 説明"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(px(8565), px(3735));
+
+  QFont gothic(QStringLiteral("ＭＳ ゴシック"));
+  gothic.setPointSizeF(9);
+  setFont(gothic);
+
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->setGeometry(twipRect(60, 360, 8445, 3300));
+  List1->setUniformItemSizes(true);
+  List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  BtnEND->setObjectName(QStringLiteral("BtnEND"));
+  BtnEND->setGeometry(twipRect(7440, 30, 1035, 315));
+  BtnEND->setAutoDefault(false);
+  connect(BtnEND, &QPushButton::clicked, this, &QWidget::close);
+
+  setTabOrder(BtnEND, List1);
+  BtnEND->setFocus();
+
+  windows.opened(this);
+  Form_Load();
+}
+
+void frm_説明1::Form_Load() {
+  for (QStringView line : helpLines()) List1->addItem(line.toString());
+}
+
+}  // namespace telmaro

@@ -1,0 +1,35 @@
+// The result list ListView1: a report view of ResultListModel under clickable column headers.
+#pragma once
+
+#include <QTreeView>
+
+namespace telmaro {
+
+class ResultListModel;
+struct ResultRow;
+
+class ResultListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit ResultListView(QWidget* parent = nullptr);
+
+  ResultListModel& rows() { return *model_; }
+  const ResultListModel& rows() const { return *model_; }
+
+  // Appends a column with its header and width in twips; width 0 leaves it present but closed,
+  // until the user drags its divider open.
+  void addColumn(const QString& header, int widthTwips);
+
+ signals:
+  // A click in the first column of a row: the user picked that row. Clicks elsewhere pick nothing.
+  void rowPicked(const telmaro::ResultRow& row);
+
+ private:
+  void columnClick(int section);
+  void itemClick(const QModelIndex& index);
+
+  ResultListModel* model_;
+};
+
+}  // namespace telmaro

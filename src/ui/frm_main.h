@@ -1,0 +1,127 @@
+// The main window frm_main: search controls (top band), result list (middle), the thirteen
+// copyable detail fields and the two command buttons (bottom), at fixed positions.
+#pragma once
+
+#include "romaji/SearchState.h"
+#include "ui/OpenWindows.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace telmaro {
+
+class ClipField;
+class MessageBoxes;
+class ResultList;
+class ResultListView;
+class ShapePanel;
+class WrapButton;
+class frm_説明1;
+struct ResultRow;
+struct RomaTable;
+
+class frm_main : public QWidget {
+  Q_OBJECT
+
+ public:
+  // startUp is the start-up function: it returns true on failure (the user gave up, or an
+  // unexpected failure), which ends the program. roma must outlive the window; startUp is
+  // expected to fill it before the first key reaches the search box.
+  frm_main(MessageBoxes& boxes, const RomaTable& roma, std::function<bool()> startUp,
+           QWidget* parent = nullptr);
+  ~frm_main() override;
+
+  // The load order: stop Timer1, write the version caption into Label1, run the start-up, set
+  // up the list's columns, fill the prefecture list. Returns false when the start-up failed: the
+  // window has been closed before it was ever shown and the program should end (status 0).
+  // Otherwise returns true; a failure thrown by a step is shown in an OK box and the later
+  // steps are skipped, leaving the window as far as it was prepared.
+  bool Form_Load();
+
+  // "TELMARO    (Ver major.minor.patch)" from the program's version.
+  static QString versionCaption();
+
+  // The result list as the row loader sees it.
+  ResultList& resultList();
+
+  // The open help window, or null.
+  frm_説明1* helpWindow() const;
+
+  // Search-side handlers (frm_main_search.cpp). F_setKEN fills cmbKEN and returns true on
+  // failure; F_SERTCH searches for key with the current search state.
+  virtual bool F_setKEN();
+  virtual void F_SERTCH(const QString& key);
+  void BtnSERCH_Click();
+  void BtnCITY_Click();
+  void cmbKEN_Click();
+  void ListView1_ItemClick(const ResultRow& row);
+  void Txtclip_Click(int index);
+  void Timer1_Timer();
+
+  // Window-side handlers (frm_main.cpp).
+  void Form_Activate();
+  void BtnEND_Click();
+  void Btn説明_Click();
+  void TxtSRCH_KeyUp(int keyCode);
+
+  // Controls, named as the window's own parts.
+  ShapePanel* Shape1;
+  QLabel* Label6;
+  QLabel* LblWait;
+  QLabel* LblKN;
+  QLineEdit* TxtSRCH;
+  QPushButton* BtnSERCH;
+  QLabel* Label7;
+  QGroupBox* Frame1;
+  std::array<QRadioButton*, 3> optSR;  // 0 exact, 1 prefix (selected at start), 2 partial
+  ShapePanel* Shape2;
+  QLabel* Label1;
+  ShapePanel* Shape3;
+  QLabel* Label9;
+  ShapePanel* Line1;
+  QLabel* Label4;
+  QComboBox* cmbKEN;
+  QLabel* Label5;
+  QComboBox* cmbCITY;
+  WrapButton* BtnCITY;
+  ResultListView* ListView1;
+  QLabel* Label8;
+  QLabel* Label2;
+  std::array<ClipField*, 13> Txtclip;
+  QLabel* Label3;
+  QPushButton* Btn説明;
+  QPushButton* BtnEND;
+  QTimer* Timer1;
+
+  // gSrchMode, gSrchKey, gRomaBuf: written by the key release and the search buttons.
+  SearchState search;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildTopBand();
+  void buildMiddleAndBottom();
+  void setTabOrderChain();
+  void ListSetup();
+
+  MessageBoxes& boxes_;
+  const RomaTable& roma_;
+  std::function<bool()> startUp_;
+  OpenWindows windows_;
+  QPointer<frm_説明1> help_;
+};
+
+}  // namespace telmaro
