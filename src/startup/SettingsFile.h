@@ -1,0 +1,28 @@
+// The settings file TELMARO.INI: one section, "[TELMARO Section]", with the keys MDBpath, MDBnme
+// and TBLnme, stored as UTF-8 text with CR LF line ends.
+#pragma once
+
+#include "startup/SettingsState.h"
+
+#include <QString>
+
+namespace telmaro {
+
+// Reads MDBpath, MDBnme and TBLnme from the section gAppName + " Section" of the file at path
+// into gMDBpath, gMDBnme and gTBLnme. A key that is missing (or whose section is missing), or
+// whose value is exactly "@@@", reads as "". A value longer than 511 bytes is cut to at most 511
+// bytes, at a character boundary. Section and key names match without regard to letter case;
+// values are taken as written, up to the line end (and up to a NUL byte, if the line holds one).
+// Returns false on success; true when the file as a whole could not be read (missing, not an
+// ordinary file, unreadable), in which case the caller applies its defaults. Never blocks on a
+// FIFO and never holds more than a few kilobytes of any line.
+bool F_ReadINI(SettingsState& state, const QString& path);
+
+// Writes the four lines "[" + gAppName + " Section]", "MDBpath=" + gMDBpath, "MDBnme=" + gMDBnme
+// and "TBLnme=" + gTBLnme, each ended by CR LF, as the whole content of the file at path. The
+// text goes to a temporary file beside it first, which then replaces the file in one step, so
+// the file is always either the old one or the complete new one. Any failure is silent and
+// leaves the old file as it was.
+void F_WriteINI(const SettingsState& state, const QString& path);
+
+}  // namespace telmaro

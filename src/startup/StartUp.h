@@ -1,0 +1,24 @@
+// The start-up sequence: settles, proves and records the database location before any window
+// is shown.
+#pragma once
+
+#include "romaji/RomaTable.h"
+#include "startup/SettingsState.h"
+#include "startup/StartupServices.h"
+
+namespace telmaro {
+
+// Builds the romaji table, sets gAppName to "TELMARO", reads TELMARO.INI from the program
+// directory (or takes the defaults: the program directory + "/", "TELMARO.MDB", "ZIPDATA"),
+// then asks the user and offers the picker for as long as no file at gMDBpath + gMDBnme passes
+// F_ChkMDB. Returns false when the location is settled and proved and TELMARO.INI has been
+// written; true when the user answered No (nothing written, nothing more shown) or an
+// unexpected failure was shown in an OK box. Every question and box goes through services.
+bool F_StartUp(SettingsState& state, RomaTable& table, StartupServices& services);
+
+// The database probe: true (unusable) unless the file at gMDBpath + gMDBnme opens read-only as
+// a database whose table ZIPDATA has at least one row. Shows nothing, changes nothing, never
+// creates a file, and releases whatever it opened.
+bool F_ChkMDB(const SettingsState& state);
+
+}  // namespace telmaro
