@@ -1,0 +1,393 @@
+// The search procedure and the two search buttons over a scripted window: the order of the
+// steps, the early stop, the failure rule, a second search started during the first, hostile
+// keys, and a database that goes away, turns to junk or is locked after start-up.
+#include "search/SearchRun.h"
+
+#include "romaji/SearchState.h"
+#include "search/ScriptedBoxes.h"
+#include "search/TextPrint.h"
+#include "startup/SettingsState.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace telmaro {
+namespace {
+
+// The window as a script: inputs set by the test, every call written to a log.
+class ScriptedView : public SearchView {
+ public:
+  QString searchBoxText() const override { return box; }
+  QString kanaLabelText() const override { return label; }
+  void clearDetailFields() override { log.append("clrclip"); }
+  void setWaitVisible(bool visible) override {
+    waitVisible = visible;
+    log.append(visible ? "wait+" : "wait-");
+  }
+  void processPendingEvents() override {
+    log.append("events");
+    if (onEvents) {
+      auto run = std::move(onEvents);  // one pass; a nested search sees no handler
+      run();
+    }
+  }
+  void focusResultList() override { log.append("focus"); }
+  int matchOption() const override { return option; }
+  int prefectureIndex() const override { return pref; }
+  int cityIndex() const override { return city; }
+  QString cityText() const override { return cityBox; }
+  void clearCityList() override {
+    log.append("clearcity");
+    city = -1;
+    cityBox.clear();
+  }
+  void clearRows() override {
+    log.append("clear");
+    rows.clear();
+  }
+  void addRows(std::vector<ResultRow> added) override {
+    log.append(QStringLiteral("rows %1").arg(added.size()));
+    for (auto& r : added) rows.push_back(std::move(r));
+  }
+
+  QStringList ids() const {
+    QStringList out;
+    for (const auto& r : rows) out.append(r.text.trimmed());
+    return out;
+  }
+
+  QString box, label, cityBox;
+  int option = 1, pref = 0, city = -1;
+  bool waitVisible = false;
+  std::function<void()> onEvents;
+  QStringList log;
+  std::vector<ResultRow> rows;
+};
+
+// How many descriptors of this process point at path.
+int openDescriptors(const QString& path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  int n = 0;
+  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fd.symLinkTarget() == target) ++n;
+  }
+  return n;
+}
+
+class SearchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.gMDBpath = dir.path() + "/";
+    settings.gMDBnme = "TELMARO.MDB";
+    test::makeDatabase(path(), test::smallPostalData());
+  }
+  QString path() const { return settings.databasePath(); }
+
+  void typed(const QString& box, const QString& label) {
+    view.box = box;
+    view.label = label;
+  }
+
+  test::TempDir dir;
+  SettingsState settings;
+  SearchState state;
+  ScriptedView view;
+  test::ScriptedBoxes boxes;
+  SearchRun run{view, boxes, settings, state};
+};
+
+TEST_F(SearchRunTest, StepsInOrder) {
+  typed("shinjuku", "ｼﾝｼﾞｭｸ");
+  state.gSrchMode = "KANA";
+  view.onEvents = [&] { EXPECT_TRUE(view.waitVisible) << "the label is up while events run"; };
+  run.F_SERTCH("ｼﾝｼﾞｭｸ");
+  EXPECT_EQ(view.log, QStringList({"clrclip", "clear", "wait+", "events", "rows 1", "wait-", "focus"}));
+  EXPECT_EQ(view.ids(), QStringList({"5"}));
+  EXPECT_EQ(state.gSrchMode, "KANA");  // the search never changes the mode
+  EXPECT_TRUE(boxes.oks.isEmpty());
+  EXPECT_EQ(openDescriptors(path()), 0);
+}
+
+// The query runs after the pending events: a record written while the label is up is found.
+TEST_F(SearchRunTest, QueryRunsAfterThePendingEvents) {
+  typed("160", "160");
+  state.gSrchMode = "ZIP";
+  view.onEvents = [&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO ZIPDATA (id,新郵便番号,都道府県名漢字,市区町村名漢字,地方自治体コード)"
+                               " VALUES (99,'1600099','東京都','新宿区',13104)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  run.F_SERTCH("160");
+  EXPECT_EQ(view.ids(), QStringList({"5", "99"}));
+}
+
+TEST_F(SearchRunTest, EmptySearchBoxStopsAtOnceUnlessCitySearch) {
+  view.rows.resize(3);
+  for (const char* mode : {"KANA", "ZIP", ""}) {
+    state.gSrchMode = mode;
+    run.F_SERTCH("ｼﾝ");
+    EXPECT_TRUE(view.log.isEmpty()) << mode;
+    EXPECT_EQ(view.rows.size(), 3u) << mode;
+  }
+  state.gSrchMode = "CIPYPULL";
+  run.F_SERTCH("新宿区");
+  EXPECT_EQ(view.ids(), QStringList({"5", "6"}));
+}
+
+TEST_F(SearchRunTest, NoRecordsEndWithAnEmptyListAndNoMessage) {
+  typed("zzz", "ｽﾞｽﾞ");
+  state.gSrchMode = "KANA";
+  view.rows.resize(2);
+  run.F_SERTCH("ｽﾞｽﾞ");
+  EXPECT_TRUE(view.rows.empty());
+  EXPECT_EQ(view.log, QStringList({"clrclip", "clear", "wait+", "events", "rows 0", "wait-", "focus"}));
+  EXPECT_TRUE(boxes.oks.isEmpty());
+}
+
+TEST_F(SearchRunTest, InputsComeFromTheWindow) {
+  typed("s", "ｼ");
+  state.gSrchMode = "KANA";
+  view.option = 2;  // partial
+  view.pref = 2;
+  run.F_SERTCH("ﾏﾁ");
+  EXPECT_EQ(view.ids(), QStringList({"4"}));
+  view.option = 0;  // exact
+  view.pref = 0;
+  run.F_SERTCH("ﾏﾁ");
+  EXPECT_TRUE(view.ids().isEmpty());
+  view.option = -1;  // nothing selected: partial
+  view.pref = 1;
+  view.city = 1;
+  view.cityBox = "札幌市中央区";
+  run.F_SERTCH("ｵｳｸ");  // matches the municipality kana of every Sapporo row
+  EXPECT_EQ(view.ids(), QStringList({"1", "2", "3"}));
+}
+
+// A search started while the first lets events run wins; the first, when control returns,
+// loads nothing, leaves the window to the second and closes its connection.
+TEST_F(SearchRunTest, SecondSearchDuringTheFirstWins) {
+  typed("shinjuku", "ｼﾝｼﾞｭｸ");
+  state.gSrchMode = "KANA";
+  int descriptorsDuringSecond = -1;
+  view.onEvents = [&] {
+    descriptorsDuringSecond = openDescriptors(path());
+    typed("060", "060");
+    state.gSrchMode = "ZIP";
+    run.F_SERTCH("060");
+  };
+  run.F_SERTCH("ｼﾝｼﾞｭｸ");
+  EXPECT_EQ(view.ids(), QStringList({"1", "3"}));
+  EXPECT_EQ(view.log, QStringList({"clrclip", "clear", "wait+", "events",                         // first
+                                   "clrclip", "clear", "wait+", "events", "rows 2", "wait-", "focus"}));  // second
+  EXPECT_FALSE(view.waitVisible);
+  EXPECT_GE(descriptorsDuringSecond, 1);
+  EXPECT_EQ(openDescriptors(path()), 0);
+
+  // The same search twice (Enter pressed twice): its rows once.
+  view.log.clear();
+  view.onEvents = [&] { run.F_SERTCH("060"); };
+  run.F_SERTCH("060");
+  EXPECT_EQ(view.ids(), QStringList({"1", "3"}));
+  EXPECT_EQ(view.log.filter("rows").size(), 1);
+}
+
+// A message box of the loader runs its own event loop; a search started there wins too.
+TEST_F(SearchRunTest, SearchDuringALoaderMessageWins) {
+  test::makeDatabase(path(), test::zipdataSchema().replace("都道府県名漢字 TEXT NOT NULL", "都道府県名漢字 TEXT") +
+                                 "INSERT INTO ZIPDATA VALUES (1,'0600000',NULL,'札幌市',NULL,1101,NULL,NULL,'ｷﾀ',NULL,NULL,NULL,NULL),"
+                                 " (2,'0600001','北海道','札幌市',NULL,1101,NULL,NULL,'ﾐﾅﾐ',NULL,NULL,NULL,NULL);");
+  typed("kita", "ｷﾀ");
+  state.gSrchMode = "KANA";
+  boxes.onOk = [&](const QString&) {
+    boxes.onOk = nullptr;
+    run.F_SERTCH("ﾐﾅﾐ");
+  };
+  run.F_SERTCH("ｷﾀ");
+  EXPECT_EQ(view.ids(), QStringList({"2"}));
+  EXPECT_EQ(boxes.oks.size(), 1);
+}
+
+// The failure rule: a Null shown unchanged is reported and the rows still come.
+TEST_F(SearchRunTest, RowFailuresAreShownAndTheSearchGoesOn) {
+  test::makeDatabase(path(), test::zipdataSchema().replace("市区町村名漢字 TEXT NOT NULL", "市区町村名漢字 TEXT") +
+                                 "INSERT INTO ZIPDATA VALUES (1,'0600000','北海道',NULL,NULL,1101,NULL,NULL,'ｷﾀ',NULL,NULL,NULL,NULL),"
+                                 " (2,'0600001','北海道','札幌市',NULL,1101,NULL,NULL,'ｷﾀｸ',NULL,NULL,NULL,NULL);");
+  typed("kita", "ｷﾀ");
+  state.gSrchMode = "KANA";
+  run.F_SERTCH("ｷﾀ");
+  EXPECT_EQ(view.ids(), QStringList({"1", "2"}));
+  EXPECT_EQ(view.rows[0].sub[3], "");
+  EXPECT_EQ(boxes.oks.size(), 1);
+  EXPECT_EQ(view.log.last(), "focus");
+}
+
+// Keys that would break a hand-written query are plain values: no message, no rows, no change.
+TEST_F(SearchRunTest, HostileKeysFindNothingAndChangeNothing) {
+  const QStringList keys = {"'", "\"", ";", "--", "[", "]", "ｼﾝ' OR '1'='1", "'; DROP TABLE ZIPDATA; --",
+                            "] or 1=1 or [", QString(10000, u'ｱ'), QString(10000, u'\'')};
+  const QByteArray before = test::readFile(path());
+  for (const char* mode : {"KANA", "ZIP", "CIPYPULL"}) {
+    for (int option : {0, 1, 2}) {
+      for (const QString& key : keys) {
+        typed(key, key);
+        state.gSrchMode = mode;
+        view.option = option;
+        view.pref = 13;
+        view.city = 1;
+        view.cityBox = key;
+        run.F_SERTCH(key);
+        EXPECT_TRUE(view.rows.empty()) << mode << " " << key.left(20).toStdString();
+        EXPECT_EQ(view.log.last(), "focus");
+      }
+    }
+  }
+  EXPECT_TRUE(boxes.oks.isEmpty()) << boxes.oks.value(0).toStdString();
+  EXPECT_EQ(test::readFile(path()), before);
+}
+
+// Open or execute failing: the engine's text in an OK box, no rows, the label down, the focus on
+// the list; the next search after the file is back works.
+TEST_F(SearchRunTest, DatabaseGoneJunkOrLockedAfterStartUp) {
+  const QByteArray good = test::readFile(path());
+  sqlite3* locker = nullptr;
+  typed("060", "060");
+  state.gSrchMode = "ZIP";
+  const auto expectFailure = [&](const char* what, const char* text) {
+    view.log.clear();
+    view.rows.resize(4);
+    boxes.oks.clear();
+    run.F_SERTCH("060");
+    EXPECT_TRUE(view.rows.empty()) << what;
+    ASSERT_EQ(boxes.oks.size(), 1) << what;
+    EXPECT_TRUE(boxes.oks[0].contains(text)) << what << ": " << boxes.oks[0].toStdString();
+    EXPECT_FALSE(view.waitVisible) << what;
+    EXPECT_EQ(view.log.last(), "focus") << what;
+    EXPECT_TRUE(view.log.filter("rows").isEmpty()) << what;
+    if (!locker) {
+      EXPECT_EQ(openDescriptors(path()), 0) << what;
+    }
+  };
+  const auto expectWorks = [&](const char* what) {
+    boxes.oks.clear();
+    run.F_SERTCH("060");
+    EXPECT_EQ(view.ids(), QStringList({"1", "3"})) << what;
+    EXPECT_TRUE(boxes.oks.isEmpty()) << what;
+  };
+
+  QFile::remove(path());
+  expectFailure("deleted", "unable to open");
+  test::writeFile(path(), good);
+  expectWorks("restored after deletion");
+
+  test::writeFile(path(), QByteArray(8192, '\x5a'));
+  expectFailure("junk", "not a database");
+  test::writeFile(path(), good);
+  expectWorks("restored after junk");
+
+  ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  expectFailure("locked", "locked");
+  sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  // SQLite keeps a closed connection's descriptor while another connection of the process
+  // holds a lock on the file; with the lock gone nothing may stay open.
+  locker = nullptr;
+  EXPECT_EQ(openDescriptors(path()), 0);
+  expectWorks("unlocked");
+
+  // The file going away while the label is up: the open connection still reads it.
+  view.onEvents = [&] { QFile::remove(path()); };
+  expectWorks("deleted during the pending events");
+}
+
+TEST_F(SearchRunTest, SearchButton) {
+  const struct {
+    const char* box;
+    const char* label;
+    const char* mode;
+    QStringList ids;
+  } cases[] = {
+      {"160", "160", "ZIP", {"5"}},
+      {"160-0022", "1600022", "ZIP", {"5"}},
+      {"16", "16", "ZIP", {"5", "6"}},
+      {"1a2", "ｱ", "KANA", {"2"}},
+      {"shinjuku", "ｼﾝｼﾞｭｸ", "KANA", {"5"}},
+      {"ａ１２３", "ｱ", "KANA", {"2"}},  // full-width digits are not digits here
+  };
+  for (const auto& c : cases) {
+    typed(QString::fromUtf8(c.box), QString::fromUtf8(c.label));
+    state.gSrchMode = "CIPYPULL";
+    state.gSrchKey = "unchanged";
+    run.BtnSERCH_Click();
+    EXPECT_EQ(state.gSrchMode, c.mode) << c.box;
+    EXPECT_EQ(state.gSrchKey, "unchanged") << c.box;
+    EXPECT_EQ(view.ids(), c.ids) << c.box;
+  }
+  // An empty box: nothing at all.
+  typed("", "ｼﾝ");
+  state.gSrchMode = "KANA";
+  view.log.clear();
+  run.BtnSERCH_Click();
+  EXPECT_TRUE(view.log.isEmpty());
+  EXPECT_EQ(state.gSrchMode, "KANA");
+}
+
+TEST_F(SearchRunTest, CitySearchButton) {
+  typed("", "");
+  // The placeholder selected: the city list is emptied, nothing searched, the mode set anyway.
+  state.gSrchMode = "KANA";
+  view.pref = 13;
+  view.city = 0;
+  view.cityBox = "市町村を選択してください";
+  run.BtnCITY_Click();
+  EXPECT_EQ(state.gSrchMode, "CIPYPULL");
+  EXPECT_EQ(view.log, QStringList({"clearcity"}));
+  EXPECT_TRUE(view.cityBox.isEmpty());
+
+  // Pressed again: an empty city text asks first; No stops.
+  view.log.clear();
+  boxes.answers = {false};
+  run.BtnCITY_Click();
+  EXPECT_EQ(boxes.questions, QStringList({"全県の検索になります。時間がかかりますがよろしいですか？"}));
+  EXPECT_EQ(boxes.captions, QStringList({"telmaro"}));
+  EXPECT_TRUE(view.log.isEmpty());
+
+  // Yes searches with the empty key: the whole chosen prefecture, then the whole table.
+  boxes.answers = {true};
+  run.BtnCITY_Click();
+  EXPECT_EQ(view.ids(), QStringList({"5", "6"}));
+  boxes.answers = {true};
+  view.pref = 0;
+  run.BtnCITY_Click();
+  EXPECT_EQ(view.ids(), QStringList({"1", "2", "3", "4", "5", "6"}));
+
+  // A city chosen: no question, its name is the key.
+  boxes.questions.clear();
+  view.pref = 1;
+  view.city = 1;
+  view.cityBox = "札幌市中央区";
+  run.BtnCITY_Click();
+  EXPECT_EQ(view.ids(), QStringList({"1", "2", "3"}));
+  EXPECT_TRUE(boxes.questions.isEmpty());
+
+  // Enter right after a city search keeps "CIPYPULL": the label's text is tested as a city name.
+  view.label = "新宿区";
+  view.box = "x";
+  view.pref = 0;
+  view.city = -1;
+  view.cityBox.clear();
+  run.F_SERTCH(view.label);
+  EXPECT_EQ(view.ids(), QStringList({"5", "6"}));
+}
+
+}  // namespace
+}  // namespace telmaro
