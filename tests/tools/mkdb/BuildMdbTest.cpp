@@ -1,0 +1,161 @@
+// The whole build: the tables written, and an output that only a complete build replaces.
+#include "mkdb/BuildMdb.h"
+#include "support/Fixtures.h"
+#include "tools/mkdb/MkdbFixtures.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace telmaro::mkdb {
+namespace {
+
+using telmaro::test::TempDir;
+using test::cp932;
+using test::query;
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string townCsv() {
+  return cp932(test::kenRow("01101", "0600000", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ", "北海道", "札幌市中央区",
+                            "以下に掲載がない場合") +
+               test::kenRow("01101", "0600042", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)", "北海道", "札幌市中央区",
+                            "大通西（１～１９丁目）") +
+               test::kenRow("13104", "1600022", "ﾄｳｷｮｳﾄ", "ｼﾝｼﾞｭｸｸ", "ｼﾝｼﾞｭｸ", "東京都", "新宿区", "新宿"));
+}
+
+std::string businessCsv() {
+  return cp932(test::jigyosyoRow("13104", "ﾄｳｷﾖｳﾄﾁﾖｳ", "東京都庁", "東京都", "新宿区", "西新宿", "２丁目８－１", "1638001"));
+}
+
+// A folder with the two inputs, ken_all.zip and JIGYOSYO.CSV.
+struct Inputs {
+  TempDir dir;
+  std::string ken = dir.file("ken_all.zip").toStdString();
+  std::string jig = dir.file("JIGYOSYO.CSV").toStdString();
+  std::string out = dir.file("TELMARO.MDB").toStdString();
+  Inputs() {
+    test::writeZip(ken, "KEN_ALL.CSV", townCsv());
+    telmaro::test::writeFile(QString::fromStdString(jig), QByteArray::fromStdString(businessCsv()));
+  }
+  BuildOptions options() const { return {out, ken, jig, false, {}, {}}; }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+Rows tableInfo(const std::string& path, const std::string& table) {
+  return query(path, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + table + "')");
+}
+
+TEST(BuildMdb, WritesTheTablesTheProgramReads) {
+  Inputs in;
+  const auto result = buildMdb(in.options());
+  ASSERT_EQ(result.error, std::nullopt);
+  EXPECT_EQ(result.townRows, 3);
+  EXPECT_EQ(result.businessRows, 1);
+
+  TempDir ref;
+  const QString refPath = ref.file("ref.MDB");
+  telmaro::test::makeDatabase(refPath, telmaro::test::zipdataSchema());
+  for (const std::string table : {"ZIPDATA", "県TBL"})
+    EXPECT_EQ(tableInfo(in.out, table), tableInfo(refPath.toStdString(), table)) << table;
+
+  EXPECT_EQ(query(in.out, "SELECT * FROM ZIPDATA ORDER BY id"),
+            (Rows{{"1", "0600000", "北海道", "札幌市中央区", "NULL", "1101", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "NULL", "NULL",
+                   "NULL", "以下に掲載がない場合", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"},
+                  {"2", "0600042", "北海道", "札幌市中央区", "大通西", "1101", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｵｵﾄﾞｵﾘﾆｼ",
+                   "NULL", "NULL", "（１～１９丁目）", "(1-19ﾁｮｳﾒ)"},
+                  {"3", "1600022", "東京都", "新宿区", "新宿", "13104", "ﾄｳｷｮｳﾄ", "ｼﾝｼﾞｭｸｸ", "ｼﾝｼﾞｭｸ", "NULL", "NULL",
+                   "NULL", "NULL"},
+                  {"4", "1638001", "東京都", "新宿区", "西新宿２丁目８－１", "13104", "NULL", "NULL", "NULL", "東京都庁",
+                   "ﾄｳｷﾖｳﾄﾁﾖｳ", "NULL", "NULL"}}));
+  EXPECT_EQ(query(in.out, "SELECT typeof(id), typeof(新郵便番号), typeof(地方自治体コード) FROM ZIPDATA LIMIT 1"),
+            (Rows{{"integer", "text", "integer"}}));
+
+  const Rows prefs = query(in.out, "SELECT 県CD, 県名 FROM 県TBL ORDER BY 県CD");
+  ASSERT_EQ(prefs.size(), 47u);
+  for (int i = 0; i < 47; ++i) EXPECT_EQ(prefs[i][0], std::to_string(i + 1));
+  EXPECT_EQ(prefs[0][1], "北海道");
+  EXPECT_EQ(prefs[12][1], "東京都");
+  EXPECT_EQ(prefs[25][1], "京都府");
+  EXPECT_EQ(prefs[46][1], "沖縄県");
+
+  EXPECT_EQ(query(in.out, "PRAGMA journal_mode"), (Rows{{"delete"}}));
+  EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));  // no temporary file left
+}
+
+TEST(BuildMdb, BuildsFromTheTownFileAlone) {
+  Inputs in;
+  auto options = in.options();
+  options.jigyosyo.clear();
+  long lastProgress = 0;
+  options.progress = [&](long rows) { lastProgress = rows; };
+  const auto result = buildMdb(options);
+  ASSERT_EQ(result.error, std::nullopt);
+  EXPECT_EQ(query(in.out, "SELECT count(*) FROM ZIPDATA"), (Rows{{"3"}}));
+  EXPECT_EQ(lastProgress, 3);
+}
+
+TEST(BuildMdb, ReplacesAnExistingOutputOnlyWhenForced) {
+  Inputs in;
+  telmaro::test::writeFile(QString::fromStdString(in.out), "previous database");
+  auto result = buildMdb(in.options());
+  EXPECT_EQ(result.error, in.out + ": exists already (--force replaces it)");
+  EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)), "previous database");
+
+  auto options = in.options();
+  options.force = true;
+  result = buildMdb(options);
+  ASSERT_EQ(result.error, std::nullopt);
+  EXPECT_EQ(query(in.out, "SELECT count(*) FROM ZIPDATA"), (Rows{{"4"}}));
+  EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
+}
+
+TEST(BuildMdb, AFailedBuildLeavesTheOutputAsItWas) {
+  struct Bad {
+    const char* name;
+    std::string ken;  // written to ken_all.zip as it stands (not zipped) when not empty
+    std::string jig;  // written to JIGYOSYO.CSV when not empty
+    std::string error;  // with FOLDER for the input folder
+  };
+  const std::string ken = townCsv();
+  const std::vector<Bad> cases = {
+      {"bad town line", ken + cp932("01101,\"060  \",\"0600001\"\r\n"), "",
+       "FOLDER/ken_all.zip line 4: expected 15 columns, found 3"},
+      {"bad business line", "", businessCsv() + businessCsv() + "13104,\"\x80\"\r\n",
+       "FOLDER/JIGYOSYO.CSV line 3: invalid Shift_JIS (code page 932) byte sequence"},
+      {"empty town file", "\r\n", "", "FOLDER/ken_all.zip: holds no records"},
+      {"truncated zip", "PK\x03\x04\x14\x00\x00\x00\x08\x00", "",
+       "FOLDER/ken_all.zip: not a complete zip archive: Not a zip archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool force : {false, true}) {
+      Inputs in;
+      if (force) telmaro::test::writeFile(QString::fromStdString(in.out), "previous database");
+      if (!c.ken.empty()) telmaro::test::writeFile(QString::fromStdString(in.ken), QByteArray::fromStdString(c.ken));
+      if (!c.jig.empty()) telmaro::test::writeFile(QString::fromStdString(in.jig), QByteArray::fromStdString(c.jig));
+      auto options = in.options();
+      options.force = force;
+      const auto result = buildMdb(options);
+      std::string expected = c.error;
+      expected.replace(0, 6, in.dir.path().toStdString());
+      EXPECT_EQ(result.error, expected);
+      if (force) {
+        EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)), "previous database");
+        EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
+      } else {
+        EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "ken_all.zip"}));
+      }
+    }
+  }
+}
+
+TEST(BuildMdb, RefusesAFolderAsOutput) {
+  Inputs in;
+  QDir(in.dir.path()).mkdir("TELMARO.MDB");
+  auto options = in.options();
+  options.force = true;
+  EXPECT_EQ(buildMdb(options).error, in.out + ": is a folder");
+}
+
+}  // namespace
+}  // namespace telmaro::mkdb

@@ -1,0 +1,69 @@
+// Splitting Japan Post's CSV lines into fields.
+#include "mkdb/CsvReader.h"
+
+#include <gtest/gtest.h>
+
+namespace telmaro::mkdb {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(CsvReader, SplitsFields) {
+  struct Case {
+    std::string line;
+    Fields fields;
+  };
+  const std::vector<Case> cases = {
+      {"01101,\"060  \",\"0600000\",0", {"01101", "060  ", "0600000", "0"}},
+      {"\"a,b\",\"\"", {"a,b", ""}},
+      {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+      {"a,,b,", {"a", "", "b", ""}},
+      {"\"北海道\",\"ﾎｯｶｲﾄﾞｳ\"", {"北海道", "ﾎｯｶｲﾄﾞｳ"}},
+      {"x", {"x"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string end : {"", "\n", "\r\n"}) {
+      const std::string text = c.line + end;
+      CsvReader csv(text);
+      Fields f;
+      ASSERT_EQ(csv.next(f), CsvReader::Status::Record) << testing::PrintToString(text);
+      EXPECT_EQ(f, c.fields) << testing::PrintToString(text);
+      EXPECT_EQ(csv.next(f), CsvReader::Status::End) << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(CsvReader, CountsLinesAcrossEmptyOnes) {
+  const std::string text = "a\r\n\r\nb\n\nc";
+  CsvReader csv(text);
+  Fields f;
+  std::vector<long> lines;
+  while (csv.next(f) == CsvReader::Status::Record) lines.push_back(csv.line());
+  EXPECT_EQ(lines, (std::vector<long>{1, 3, 5}));
+}
+
+TEST(CsvReader, RefusesMalformedLines) {
+  struct Case {
+    std::string text;
+    long line;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"ok\r\n\"open,x\r\n\"rest\"\r\n", 2, "quoted field not closed before the end of the line"},
+      {"\"a\"b", 1, "text after a closing quote in column 1"},
+      {"x,a\"b", 1, "quote inside an unquoted field in column 2"},
+  };
+  for (const auto& c : cases) {
+    CsvReader csv(c.text);
+    Fields f;
+    CsvReader::Status s;
+    while ((s = csv.next(f)) == CsvReader::Status::Record) {
+    }
+    ASSERT_EQ(s, CsvReader::Status::Malformed) << testing::PrintToString(c.text);
+    EXPECT_EQ(csv.line(), c.line) << testing::PrintToString(c.text);
+    EXPECT_EQ(csv.error(), c.error) << testing::PrintToString(c.text);
+  }
+}
+
+}  // namespace
+}  // namespace telmaro::mkdb

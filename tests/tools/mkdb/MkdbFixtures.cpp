@@ -1,0 +1,111 @@
+// Fixtures for the database builder's tests.
+#include "tools/mkdb/MkdbFixtures.h"
+
+#include "mkdb/JigyosyoReader.h"
+#include "mkdb/KenAllReader.h"
+
+#include <iconv.h>
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace telmaro::mkdb {
+
+void PrintTo(const PostalRecord& rec, std::ostream* os) {
+  const auto o = [](const std::optional<std::string>& s) { return s ? "\"" + *s + "\"" : std::string("Null"); };
+  *os << "{" << rec.zipCode << " " << rec.prefKanji << " " << rec.cityKanji << " town " << o(rec.townKanji) << " "
+      << rec.cityCode << " kana " << o(rec.prefKana) << "/" << o(rec.cityKana) << "/" << o(rec.townKana) << " company "
+      << o(rec.companyKanji) << "/" << o(rec.companyKana) << " comment " << o(rec.commentKanji) << "/"
+      << o(rec.commentKana) << "}";
+}
+
+}  // namespace telmaro::mkdb
+
+namespace telmaro::mkdb::test {
+
+std::string cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* dst = out.data();
+  size_t outLeft = out.size();
+  if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) {
+    std::fprintf(stderr, "no CP932 form for: %s\n", utf8.c_str());
+    std::abort();
+  }
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+namespace {
+std::string q(const std::string& s) { return "\"" + s + "\""; }
+}  // namespace
+
+std::string kenRow(const std::string& code, const std::string& zip, const std::string& prefKana,
+                   const std::string& cityKana, const std::string& townKana, const std::string& pref,
+                   const std::string& city, const std::string& town) {
+  return code + "," + q(zip.substr(0, 3) + "  ") + "," + q(zip) + "," + q(prefKana) + "," + q(cityKana) + "," +
+         q(townKana) + "," + q(pref) + "," + q(city) + "," + q(town) + ",0,0,0,0,0,0\r\n";
+}
+
+std::string jigyosyoRow(const std::string& code, const std::string& nameKana, const std::string& name,
+                        const std::string& pref, const std::string& city, const std::string& town,
+                        const std::string& block, const std::string& zip) {
+  return code + "," + q(nameKana) + "," + q(name) + "," + q(pref) + "," + q(city) + "," + q(town) + "," + q(block) +
+         "," + q(zip) + "," + q(zip.substr(0, 3) + "  ") + "," + q("") + ",0,0,0\r\n";
+}
+
+void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes) {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_source_t* src = z ? zip_source_buffer(z, bytes.data(), bytes.size(), 0) : nullptr;
+  if (!src || zip_file_add(z, entryName.c_str(), src, ZIP_FL_ENC_UTF_8) < 0 || zip_close(z) != 0) {
+    std::fprintf(stderr, "cannot write the zip archive %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "query failed on %s: %s\n%s\n", path.c_str(), sqlite3_errmsg(db), sql.c_str());
+    std::abort();
+  }
+  std::vector<std::vector<std::string>> rows;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    auto& row = rows.emplace_back();
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const auto* text = sqlite3_column_text(stmt, i);
+      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+namespace {
+template <class Reader>
+std::vector<PostalRecord> readAll(Reader reader, const std::string& bytes, std::string* error) {
+  std::vector<PostalRecord> out;
+  const auto e = reader(bytes, "TEST.CSV", [&](const PostalRecord& r) { out.push_back(r); });
+  if (error) *error = e ? e->text() : "";
+  return out;
+}
+}  // namespace
+
+std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error) {
+  return readAll(&readKenAll, bytes, error);
+}
+
+std::vector<PostalRecord> readBusinesses(const std::string& bytes, std::string* error) {
+  return readAll(&readJigyosyo, bytes, error);
+}
+
+}  // namespace telmaro::mkdb::test

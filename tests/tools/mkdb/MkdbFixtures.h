@@ -1,0 +1,43 @@
+// Fixtures for the database builder's tests: rows written as Japan Post writes them, in code
+// page 932, and zip archives made on the spot.
+#pragma once
+
+#include "mkdb/PostalRecord.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace telmaro::mkdb {
+// Shows a record in test failures.
+void PrintTo(const PostalRecord& rec, std::ostream* os);
+}  // namespace telmaro::mkdb
+
+namespace telmaro::mkdb::test {
+
+// utf8 encoded as code page 932; aborts the test program when a character has no CP932 form.
+std::string cp932(const std::string& utf8);
+
+// One KEN_ALL.CSV line (UTF-8, CRLF): code bare, old code, postal code and names quoted, six
+// zero flags.
+std::string kenRow(const std::string& code, const std::string& zip, const std::string& prefKana,
+                   const std::string& cityKana, const std::string& townKana, const std::string& pref,
+                   const std::string& city, const std::string& town);
+
+// One JIGYOSYO.CSV line (UTF-8, CRLF).
+std::string jigyosyoRow(const std::string& code, const std::string& nameKana, const std::string& name,
+                        const std::string& pref, const std::string& city, const std::string& town,
+                        const std::string& block, const std::string& zip);
+
+// Writes a zip archive at path holding one entry, deflated.
+void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes);
+
+// Runs sql on the SQLite file at path (opened read-only) and returns every row, each value as
+// text and Null as "NULL". Aborts the test program when the query fails.
+std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql);
+
+// The records that readKenAll / readJigyosyo give for bytes, or the error's text in error.
+std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error = nullptr);
+std::vector<PostalRecord> readBusinesses(const std::string& bytes, std::string* error = nullptr);
+
+}  // namespace telmaro::mkdb::test

@@ -1,0 +1,155 @@
+// Building into a temporary file and renaming it into place.
+#include "mkdb/BuildMdb.h"
+
+#include "mkdb/InputFile.h"
+#include "mkdb/JigyosyoReader.h"
+#include "mkdb/KenAllReader.h"
+#include "mkdb/MdbWriter.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace telmaro::mkdb {
+namespace {
+
+constexpr long kProgressEvery = 8192;
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool syncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Moves from onto to; without replace, fails with EEXIST when to exists, atomically.
+bool moveInto(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot rename without replacing: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Removes the temporary file unless it was renamed.
+class TempFile {
+ public:
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  std::optional<std::string> create(const std::string& output) {
+    std::vector<char> name(output.begin(), output.end());
+    const std::string suffix = ".tmp-XXXXXX";
+    name.insert(name.end(), suffix.begin(), suffix.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return "cannot create a temporary file beside " + output + ": " + std::strerror(errno);
+    path_ = name.data();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return std::nullopt;
+  }
+  const std::string& path() const { return path_; }
+  void release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+using Reader = std::optional<InputError> (*)(std::string_view, const std::string&, const RecordSink&);
+
+// Reads one input into writer; rows receives the number of records it gave.
+std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, Reader reader, const BuildOptions& options,
+                                    long& rows) {
+  std::string bytes;
+  std::string name;
+  if (auto e = loadInput(path, bytes, name)) return e->text();
+  const long before = writer.rows();
+  std::optional<std::string> writeError;
+  auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
+    if (writeError) return;
+    writeError = writer.add(rec);
+    if (options.progress && writer.rows() % kProgressEvery == 0) options.progress(writer.rows());
+  });
+  if (writeError) return *writeError;
+  if (readError) return readError->text();
+  rows = writer.rows() - before;
+  if (rows == 0) return name + ": holds no records";
+  return std::nullopt;
+}
+
+}  // namespace
+
+BuildResult buildMdb(const BuildOptions& options) {
+  BuildResult result;
+  struct stat st;
+  if (::stat(options.output.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      result.error = options.output + ": is a folder";
+      return result;
+    }
+    if (!options.force) {
+      result.error = options.output + ": exists already (--force replaces it)";
+      return result;
+    }
+  }
+
+  TempFile temp;
+  if (auto e = temp.create(options.output)) {
+    result.error = e;
+    return result;
+  }
+  if (options.tempCreated) options.tempCreated(temp.path());
+
+  MdbWriter writer;
+  if (auto e = writer.open(temp.path())) {
+    result.error = *e;
+    return result;
+  }
+  if (auto e = readInto(writer, options.kenAll, &readKenAll, options, result.townRows)) {
+    result.error = e;
+    return result;
+  }
+  if (!options.jigyosyo.empty()) {
+    if (auto e = readInto(writer, options.jigyosyo, &readJigyosyo, options, result.businessRows)) {
+      result.error = e;
+      return result;
+    }
+  }
+  if (options.progress) options.progress(writer.rows());
+  if (auto e = writer.finish()) {
+    result.error = *e;
+    return result;
+  }
+  if (!syncPath(temp.path(), O_RDONLY)) {
+    result.error = temp.path() + ": cannot write to disk: " + std::strerror(errno);
+    return result;
+  }
+  if (!moveInto(temp.path(), options.output, options.force)) {
+    result.error = errno == EEXIST ? options.output + ": exists already (--force replaces it)"
+                                   : options.output + ": cannot put the database in place: " + std::strerror(errno);
+    return result;
+  }
+  temp.release();
+  syncPath(directoryOf(options.output), O_RDONLY | O_DIRECTORY);
+  return result;
+}
+
+}  // namespace telmaro::mkdb

@@ -1,0 +1,29 @@
+// Loading an input file: Japan Post's zip archive as downloaded, or the CSV file itself.
+#pragma once
+
+#include "mkdb/PostalRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace telmaro::mkdb {
+
+// Largest CSV taken from an archive; Japan Post's files are a few tens of megabytes.
+inline constexpr size_t kMaxCsvBytes = size_t{512} << 20;
+
+// True when bytes begin as a zip archive does.
+bool looksLikeZip(std::string_view bytes);
+
+// The bytes of the first entry named *.csv (any case) of the zip archive zipBytes, into csv,
+// and its name into entryName. Fails, naming fileName, when the archive is truncated or
+// damaged (its checksum included), holds no CSV, or the CSV exceeds kMaxCsvBytes.
+std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, std::string& csv,
+                                     std::string& entryName);
+
+// Reads the file at path (any readable file, a pipe included) and, when it is a zip archive,
+// its CSV entry. bytes receives the CSV; name receives path, or "path (ENTRY.CSV)" for an
+// archive, for the messages about its lines.
+std::optional<InputError> loadInput(const std::string& path, std::string& bytes, std::string& name);
+
+}  // namespace telmaro::mkdb
