@@ -1,12 +1,13 @@
-// telmaro: Japanese postal-code look-up. Settles the database location, then shows the window.
+// telmaro: Japanese postal-code look-up. The main window's load settles the database location
+// and ends the program unseen when the user gives up; otherwise the window is shown.
 #include "romaji/RomaTable.h"
 #include "startup/SettingsState.h"
 #include "startup/StartUp.h"
 #include "ui/Fonts.h"
 #include "ui/QtStartupServices.h"
+#include "ui/frm_main.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,10 +17,9 @@ int main(int argc, char** argv) {
   telmaro::QtStartupServices services;
   telmaro::SettingsState settings;
   telmaro::RomaTable roma;
-  if (telmaro::F_StartUp(settings, roma, services)) return 0;  // given up: end unseen
-
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("TELMARO"));
+  telmaro::frm_main window(services, settings, roma,
+                           [&] { return telmaro::F_StartUp(settings, roma, services); });
+  if (!window.Form_Load()) return 0;  // given up: ended unseen
   window.show();
   return app.exec();
 }

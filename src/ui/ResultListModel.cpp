@@ -14,6 +14,32 @@ const QString& columnText(const ResultRow& row, int column) {
   return kNone;
 }
 
+namespace {
+
+// The positions of rows in ascending order of their column text; equal texts keep their order.
+std::vector<int> sortedOrder(const std::vector<ResultRow>& rows, int column) {
+  // The keys sit side by side, so the comparisons do not chase every row.
+  std::vector<std::pair<QStringView, int>> keys;
+  keys.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) keys.emplace_back(columnText(rows[i], column), int(i));
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  std::vector<int> order;
+  order.reserve(keys.size());
+  for (const auto& key : keys) order.push_back(key.second);
+  return order;
+}
+
+// rows rearranged so that position i holds the row that stood at order[i].
+std::vector<ResultRow> permuted(std::vector<ResultRow> rows, const std::vector<int>& order) {
+  std::vector<ResultRow> out;
+  out.reserve(rows.size());
+  for (int from : order) out.push_back(std::move(rows[std::size_t(from)]));
+  return out;
+}
+
+}  // namespace
+
 ResultListModel::ResultListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ResultListModel::addColumn(const QString& header) {
@@ -29,26 +55,14 @@ bool ResultListModel::before(const ResultRow& a, const ResultRow& b) const {
 
 void ResultListModel::sortByColumn(int column) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  const QModelIndexList before = persistentIndexList();
-  std::vector<const ResultRow*> tracked;
-  tracked.reserve(std::size_t(before.size()));
-  for (const QModelIndex& index : before) tracked.push_back(&rows_[std::size_t(index.row())]);
-
   sortColumn_ = column;
-  // Sort positions, not rows, so the persistent indexes can follow their rows.
-  std::vector<int> order(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [this](int a, int b) { return this->before(rows_[std::size_t(a)], rows_[std::size_t(b)]); });
+  const std::vector<int> order = sortedOrder(rows_, column);
   std::vector<int> newPosition(rows_.size());
-  std::vector<ResultRow> sorted;
-  sorted.reserve(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    newPosition[std::size_t(order[i])] = int(i);
-    sorted.push_back(std::move(rows_[std::size_t(order[i])]));
-  }
-  rows_ = std::move(sorted);
+  for (std::size_t i = 0; i < order.size(); ++i) newPosition[std::size_t(order[i])] = int(i);
+  rows_ = permuted(std::move(rows_), order);
 
+  // The persistent indexes (current cell, selection) follow their rows.
+  const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex& index : before) {
@@ -71,10 +85,7 @@ void ResultListModel::clearRows() {
 
 void ResultListModel::addRows(std::vector<ResultRow> rows) {
   if (rows.empty()) return;
-  if (sortColumn_ >= 0) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](const ResultRow& a, const ResultRow& b) { return before(a, b); });
-  }
+  if (sortColumn_ >= 0) rows = permuted(std::move(rows), sortedOrder(rows, sortColumn_));
   if (rows_.empty() || sortColumn_ < 0) {
     const int first = rowCount();
     beginInsertRows({}, first, first + int(rows.size()) - 1);

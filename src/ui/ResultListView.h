@@ -1,12 +1,13 @@
 // The result list ListView1: a report view of ResultListModel under clickable column headers.
 #pragma once
 
+#include "search/ResultRow.h"
+
 #include <QTreeView>
 
 namespace telmaro {
 
 class ResultListModel;
-struct ResultRow;
 
 class ResultListView : public QTreeView {
   Q_OBJECT

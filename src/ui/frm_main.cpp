@@ -8,6 +8,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
+#include "ui/StackedLabel.h"
 #include "ui/Twips.h"
 #include "ui/WrapButton.h"
 
@@ -103,9 +104,13 @@ constexpr std::array<ColumnSpec, 11> kColumns = {{
 
 }  // namespace
 
-frm_main::frm_main(MessageBoxes& boxes, const RomaTable& roma, std::function<bool()> startUp,
-                   QWidget* parent)
-    : QWidget(parent), boxes_(boxes), roma_(roma), startUp_(std::move(startUp)) {
+frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const RomaTable& roma,
+                   std::function<bool()> startUp, QWidget* parent)
+    : QWidget(parent),
+      boxes_(boxes),
+      settings_(settings),
+      roma_(roma),
+      startUp_(std::move(startUp)) {
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QStringLiteral("TELMARO"));
   setFont(gothic(9));
@@ -190,9 +195,8 @@ void frm_main::buildTopBand() {
   setColour(Label1, QPalette::WindowText, kBlue);
 
   // Four characters standing one above the other: the label is one character wide.
-  Label9 = label(this, "Label9", QStringLiteral("任意指定"), twipRect(7245, 405, 195, 735));
-  Label9->setWordWrap(true);
-  Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label9 = place(new StackedLabel(QStringLiteral("任意指定"), this), "Label9",
+                 twipRect(7245, 405, 195, 735));
   setColour(Label9, QPalette::WindowText, kBlue);
 
   Label4 = label(this, "Label4", QStringLiteral("①都道府県"), twipRect(7680, 540, 945, 225));

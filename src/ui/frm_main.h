@@ -26,20 +26,23 @@ class MessageBoxes;
 class ResultList;
 class ResultListView;
 class ShapePanel;
+class StackedLabel;
 class WrapButton;
 class frm_説明1;
 struct ResultRow;
 struct RomaTable;
+struct SettingsState;
 
 class frm_main : public QWidget {
   Q_OBJECT
 
  public:
   // startUp is the start-up function: it returns true on failure (the user gave up, or an
-  // unexpected failure), which ends the program. roma must outlive the window; startUp is
-  // expected to fill it before the first key reaches the search box.
-  frm_main(MessageBoxes& boxes, const RomaTable& roma, std::function<bool()> startUp,
-           QWidget* parent = nullptr);
+  // unexpected failure), which ends the program. settings and roma must outlive the window;
+  // startUp is expected to settle the one and fill the other before they are first read (the
+  // database location by the searches, the table by the first key in the search box).
+  frm_main(MessageBoxes& boxes, const SettingsState& settings, const RomaTable& roma,
+           std::function<bool()> startUp, QWidget* parent = nullptr);
   ~frm_main() override;
 
   // The load order: stop Timer1, write the version caption into Label1, run the start-up, set
@@ -88,7 +91,7 @@ class frm_main : public QWidget {
   ShapePanel* Shape2;
   QLabel* Label1;
   ShapePanel* Shape3;
-  QLabel* Label9;
+  StackedLabel* Label9;  // four characters standing one above the other
   ShapePanel* Line1;
   QLabel* Label4;
   QComboBox* cmbKEN;
@@ -118,6 +121,7 @@ class frm_main : public QWidget {
   void ListSetup();
 
   MessageBoxes& boxes_;
+  const SettingsState& settings_;
   const RomaTable& roma_;
   std::function<bool()> startUp_;
   OpenWindows windows_;

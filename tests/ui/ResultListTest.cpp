@@ -1,0 +1,183 @@
+// The result list: its columns, the header-click sort that stays applied, and the first-column
+// pick, all driven through real mouse events on the shown window.
+#include "UiTestSupport.h"
+
+#include "search/ResultRow.h"
+#include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace telmaro;
+
+namespace {
+
+// A row with record id id (right-aligned in seven characters) and postal code postal; the other
+// sub-items name the id so each row can be told apart in every column.
+ResultRow row(int id, const QString& postal) {
+  ResultRow r;
+  r.text = QStringLiteral("%1").arg(id, 7);
+  r.sub[1] = postal;
+  for (std::size_t k = 2; k <= 10; ++k) r.sub[k] = QStringLiteral("s%1-%2").arg(k).arg(id);
+  return r;
+}
+
+}  // namespace
+
+class ResultListTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { test::installJapaneseFonts(); }
+  void init();
+  void cleanup() { main_.reset(); }
+
+  void columns();
+  void closedColumnsDragOpen();
+  void headerClickSortsIdsNumerically();
+  void secondClickKeepsOrder();
+  void laterRowsLandSorted();
+  void clickOnEmptyListSortsLaterRows();
+  void onlyFirstColumnPicks();
+
+ private:
+  ResultListView& list() { return *main_->window->ListView1; }
+  QStringList ids() const;
+  QStringList postals() const;
+  void clickHeader(int section);
+  void clickCell(int row, int column);
+
+  std::unique_ptr<test::LoadedMain> main_;
+};
+
+void ResultListTest::init() {
+  main_ = std::make_unique<test::LoadedMain>();
+  main_->window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_->window.get()));
+}
+
+QStringList ResultListTest::ids() const {
+  QStringList out;
+  const ResultListModel& rows = main_->window->ListView1->rows();
+  for (int r = 0; r < rows.rowCount(); ++r) out << rows.rowAt(r).text.trimmed();
+  return out;
+}
+
+QStringList ResultListTest::postals() const {
+  QStringList out;
+  const ResultListModel& rows = main_->window->ListView1->rows();
+  for (int r = 0; r < rows.rowCount(); ++r) out << rows.data(rows.index(r, 1), Qt::DisplayRole).toString();
+  return out;
+}
+
+void ResultListTest::clickHeader(int section) {
+  QHeaderView* header = list().header();
+  const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+void ResultListTest::clickCell(int row, int column) {
+  const QRect cell = list().visualRect(list().model()->index(row, column));
+  QVERIFY(!cell.isEmpty());
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void ResultListTest::columns() {
+  const QStringList headers = {u"選択/入力順"_qs, u"郵便番号"_qs,       u"都道府県名"_qs,
+                               u"市区町村名"_qs,  u"町域名"_qs,         u"会社名/コメント漢字"_qs,
+                               u"地方自治体コード"_qs, u"都道府県名カナ"_qs, u"市区町村名カナ"_qs,
+                               u"町域名カナ"_qs,  u"会社名/コメントカナ"_qs};
+  const int widthsTwips[] = {1200, 900, 1100, 2000, 2500, 1800, 950, 0, 0, 0, 1000};
+  QCOMPARE(list().model()->columnCount(), 11);
+  for (int c = 0; c < 11; ++c) {
+    QCOMPARE(list().model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+    QCOMPARE(list().header()->sectionSize(c), widthsTwips[c] / 15);
+    QVERIFY(!list().header()->isSectionHidden(c));
+  }
+  QVERIFY(list().header()->sectionsClickable());
+  QVERIFY(list().uniformRowHeights());
+  QCOMPARE(list().model()->rowCount(), 0);
+}
+
+void ResultListTest::closedColumnsDragOpen() {
+  // Columns 8 to 10 are present but closed; dragging the divider at their place opens one.
+  QHeaderView* header = list().header();
+  const int x = header->sectionViewportPosition(10);
+  const QPoint from(x, header->height() / 2);
+  const QPoint to(x + 60, header->height() / 2);
+  QWidget* port = header->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, from, port->mapToGlobal(from), Qt::LeftButton,
+                    Qt::LeftButton, {});
+  QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, to, port->mapToGlobal(to), Qt::LeftButton,
+                      Qt::NoButton, {});
+  QApplication::sendEvent(port, &press);
+  QApplication::sendEvent(port, &move);
+  QApplication::sendEvent(port, &release);
+  QCOMPARE(header->sectionSize(7) + header->sectionSize(8) + header->sectionSize(9), 60);
+}
+
+void ResultListTest::headerClickSortsIdsNumerically() {
+  main_->window->resultList().addRows({row(100, u"100-0001"_qs), row(3, u"300-0001"_qs),
+                                       row(12, u"200-0001"_qs), row(25, u"100-0002"_qs)});
+  QCOMPARE(ids(), (QStringList{u"100"_qs, u"3"_qs, u"12"_qs, u"25"_qs}));  // as added
+  clickHeader(0);
+  QCOMPARE(ids(), (QStringList{u"3"_qs, u"12"_qs, u"25"_qs, u"100"_qs}));
+  clickHeader(1);
+  QCOMPARE(postals(), (QStringList{u"100-0001"_qs, u"100-0002"_qs, u"200-0001"_qs, u"300-0001"_qs}));
+}
+
+void ResultListTest::secondClickKeepsOrder() {
+  // Rows 5 and 7 share a postal code: the second click must not swap them.
+  main_->window->resultList().addRows({row(9, u"300-0001"_qs), row(5, u"100-0001"_qs),
+                                       row(7, u"100-0001"_qs), row(1, u"200-0001"_qs)});
+  clickHeader(1);
+  const QStringList first = ids();
+  QCOMPARE(first, (QStringList{u"5"_qs, u"7"_qs, u"1"_qs, u"9"_qs}));
+  clickHeader(1);
+  QCOMPARE(ids(), first);
+}
+
+void ResultListTest::laterRowsLandSorted() {
+  ResultList& rows = main_->window->resultList();
+  rows.addRows({row(40, u"a"_qs), row(2, u"b"_qs)});
+  clickHeader(0);
+  rows.addRows({row(1000, u"c"_qs), row(1, u"d"_qs), row(30, u"e"_qs)});
+  QCOMPARE(ids(), (QStringList{u"1"_qs, u"2"_qs, u"30"_qs, u"40"_qs, u"1000"_qs}));
+  // A new search: emptied, then filled already ordered by the last clicked column.
+  rows.clearRows();
+  QCOMPARE(ids(), QStringList());
+  rows.addRows({row(8, u"x"_qs), row(6, u"y"_qs)});
+  QCOMPARE(ids(), (QStringList{u"6"_qs, u"8"_qs}));
+}
+
+void ResultListTest::clickOnEmptyListSortsLaterRows() {
+  clickHeader(1);
+  QCOMPARE(list().model()->rowCount(), 0);
+  main_->window->resultList().addRows({row(1, u"900-0000"_qs), row(2, u"100-0000"_qs)});
+  QCOMPARE(postals(), (QStringList{u"100-0000"_qs, u"900-0000"_qs}));
+}
+
+void ResultListTest::onlyFirstColumnPicks() {
+  main_->window->resultList().addRows({row(20, u"200-0000"_qs), row(10, u"100-0000"_qs)});
+  clickHeader(0);
+  QSignalSpy picked(&list(), &ResultListView::rowPicked);
+  for (int column = 1; column <= 6; ++column) clickCell(0, column);
+  QCOMPARE(picked.count(), 0);
+  QVERIFY(list().selectionModel()->selectedIndexes().isEmpty());
+
+  clickCell(1, 0);  // the displayed second row: id 20 after the sort
+  QCOMPARE(picked.count(), 1);
+  const auto pickedRow = picked.at(0).at(0).value<ResultRow>();
+  QCOMPARE(pickedRow.text, u"     20"_qs);
+  QCOMPARE(pickedRow.sub[1], u"200-0000"_qs);
+  // Only the first column's cell is selected, never the whole row.
+  const QModelIndexList selected = list().selectionModel()->selectedIndexes();
+  QCOMPARE(selected.size(), 1);
+  QCOMPARE(selected.front().column(), 0);
+}
+
+QTEST_MAIN(ResultListTest)
+#include "ResultListTest.moc"
