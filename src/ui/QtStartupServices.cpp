@@ -3,6 +3,7 @@
 
 #include "startup/MdbPicker.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -35,6 +36,9 @@ std::unique_ptr<QMessageBox> QtStartupServices::makeQuestionBox(const QString& t
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);
+  // The question texts name the buttons 「はい」 and 「いいえ」.
+  box->button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+  box->button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
   return box;
 }
 

@@ -33,6 +33,8 @@ class QtStartupServicesTest : public QObject {
     QCOMPARE(box->windowTitle(), QStringLiteral("郵便番号MDBの設定"));
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));  // as the question names them
+    QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
     QCOMPARE(box->text(), QStringLiteral("head\n\nyes line\nno line"));  // lone CRs break lines
   }
 
