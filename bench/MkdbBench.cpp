@@ -1,0 +1,132 @@
+// The database build from the bundled data (data/ken_all.zip and data/jigyosyo.zip) in rows per
+// second, beside two baselines measured in the same run: reading alone (unzip, decode, parse and
+// shape the records, no database) and SQLite's raw insert of the same records (one prepared
+// statement in one transaction, no indexes, no statistics). Build/Whole also reports the size
+// of the file made (file_MB).
+#include "mkdb/BuildMdb.h"
+#include "mkdb/InputFile.h"
+#include "mkdb/JigyosyoReader.h"
+#include "mkdb/KenAllReader.h"
+#include "mkdb/MdbWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace telmaro::mkdb {
+namespace {
+
+const std::string kKenAll = TELMARO_DATA_DIR "/ken_all.zip";
+const std::string kJigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+
+std::string tempDir() {
+  static const std::string dir = [] {
+    char name[] = "/tmp/telmaro-mkdb-bench-XXXXXX";
+    if (!::mkdtemp(name)) std::abort();
+    return std::string(name);
+  }();
+  return dir;
+}
+
+// Every record of the bundled data, kept for the raw insert.
+std::vector<PostalRecord> readBundled(benchmark::State* state) {
+  std::vector<PostalRecord> records;
+  const RecordSink sink = [&](const PostalRecord& r) { records.push_back(r); };
+  std::string bytes, name;
+  if (loadInput(kKenAll, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, bytes, name) ||
+      readJigyosyo(bytes, name, sink)) {
+    if (state) state->SkipWithError("cannot read the bundled data");
+  }
+  return records;
+}
+
+void setRows(benchmark::State& state, size_t rows) {
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadOnly(benchmark::State& state) {
+  size_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    const RecordSink sink = [&](const PostalRecord& r) {
+      benchmark::DoNotOptimize(&r);
+      ++rows;
+    };
+    std::string bytes, name;
+    if (loadInput(kKenAll, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, bytes, name) ||
+        readJigyosyo(bytes, name, sink))
+      state.SkipWithError("cannot read the bundled data");
+  }
+  setRows(state, rows);
+}
+
+void BM_SqliteRawInsert(benchmark::State& state) {
+  const auto records = readBundled(&state);
+  const std::string path = tempDir() + "/raw.db";
+  for (auto _ : state) {
+    ::unlink(path.c_str());
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, mdbSchema().c_str(), nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO ZIPDATA VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)", -1, &insert, nullptr);
+    long id = 1;
+    for (const auto& r : records) {
+      const auto text = [&](int i, const std::optional<std::string>& s) {
+        if (s) {
+          sqlite3_bind_text(insert, i, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+        } else {
+          sqlite3_bind_null(insert, i);
+        }
+      };
+      sqlite3_bind_int64(insert, 1, id++);
+      text(2, r.zipCode);
+      text(3, r.prefKanji);
+      text(4, r.cityKanji);
+      text(5, r.townKanji);
+      sqlite3_bind_int(insert, 6, r.cityCode);
+      text(7, r.prefKana);
+      text(8, r.cityKana);
+      text(9, r.townKana);
+      text(10, r.companyKanji);
+      text(11, r.companyKana);
+      text(12, r.commentKanji);
+      text(13, r.commentKana);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  setRows(state, records.size());
+}
+
+void BM_Build(benchmark::State& state) {
+  const std::string out = tempDir() + "/TELMARO.MDB";
+  BuildResult result;
+  for (auto _ : state) {
+    result = buildMdb({out, kKenAll, kJigyosyo, true, {}, {}});
+    if (result.error) state.SkipWithError(result.error->c_str());
+  }
+  struct stat st {};
+  ::stat(out.c_str(), &st);
+  state.counters["file_MB"] = static_cast<double>(st.st_size) / 1e6;
+  setRows(state, static_cast<size_t>(result.townRows + result.businessRows));
+}
+
+BENCHMARK(BM_ReadOnly)->Name("Baseline/ReadOnly")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SqliteRawInsert)->Name("Baseline/SqliteRawInsert")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Build)->Name("Build/Whole")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace telmaro::mkdb
+
+BENCHMARK_MAIN();
