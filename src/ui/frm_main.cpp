@@ -2,6 +2,7 @@
 #include "ui/frm_main.h"
 
 #include "platform/MessageBoxes.h"
+#include "romaji/KeyRelease.h"
 #include "search/DbError.h"
 #include "ui/ClipField.h"
 #include "ui/Decorations.h"
@@ -329,12 +330,25 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     // A held key repeats its press but is released once.
     if (!key->isAutoRepeat()) {
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-      TxtSRCH_KeyUp(enter ? 13 : key->key());
+      TxtSRCH_KeyUp(enter ? kKeyEnter : key->key());
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void frm_main::TxtSRCH_KeyUp(int) {}
+void frm_main::TxtSRCH_KeyUp(int keyCode) {
+  try {
+    const SearchBoxKeyUp step = searchBoxKeyUp(keyCode, TxtSRCH->text(), LblKN->text(), roma_, search);
+    if (step.kind == SearchBoxKeyUp::Kind::Search) {
+      F_SERTCH(step.searchText);
+    } else if (step.label) {
+      LblKN->setText(*step.label);
+    }
+  } catch (const DbError& error) {
+    boxes_.ok(error.description);
+  } catch (const std::exception& error) {
+    boxes_.ok(QString::fromLocal8Bit(error.what()));
+  }
+}
 
 }  // namespace telmaro

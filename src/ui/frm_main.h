@@ -76,6 +76,9 @@ class frm_main : public QWidget {
   void Form_Activate();
   void BtnEND_Click();
   void Btn説明_Click();
+  // KeyUp of TxtSRCH, for every released key (Enter as 13, whatever the modifiers): Enter with
+  // a key made calls F_SERTCH with LblKN's text; any other release converts the box text into
+  // the search state and LblKN. A failure is shown in an OK box.
   void TxtSRCH_KeyUp(int keyCode);
 
   // Controls, named as the window's own parts.
