@@ -166,7 +166,7 @@ TEST(MkdbCommand, ShowsProgressOnATerminal) {
   Inputs in;
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to run on";
   if (pid == 0) {
     const QByteArray out = in.out.toUtf8(), ken = in.ken.toUtf8(), jig = in.jig.toUtf8();
     ::execl(TELMARO_MKDB_EXE, "telmaro-mkdb", out.constData(), ken.constData(), jig.constData(), nullptr);
