@@ -141,6 +141,23 @@ std::optional<QString> Recordset::value(int index) const {
   return QString::fromUtf8(text, bytes);
 }
 
+Recordset::Cell Recordset::cell(int index) const {
+  if (!stmt_ || eof_ || index < 0 || index >= names_.size()) return {};
+  // One look-up of the column's value, then the value routines, which skip the per-call
+  // bookkeeping of the column routines.
+  sqlite3_value* v = sqlite3_column_value(stmt_, index);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return Cell{Cell::Kind::Integer, qint64(sqlite3_value_int64(v)), {}};
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return Cell{Cell::Kind::Text, 0, QByteArrayView(text, text ? sqlite3_value_bytes(v) : 0)};
+    }
+  }
+}
+
 DbResult<std::optional<QString>> Recordset::field(QStringView name) const {
   const DbResult<int> index = fieldIndex(name);
   if (!index) return index.error();

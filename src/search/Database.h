@@ -8,6 +8,7 @@
 
 #include "search/DbError.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,17 @@ class Recordset {
   // The current row's value: std::nullopt for Null, kept apart from the empty string.
   // Numbers come back as their decimal text.
   std::optional<QString> value(int index) const;
+
+  // The current row's value as the engine holds it, without making a QString: Null, an integer,
+  // or the UTF-8 text of any other value. The text stays valid until the next moveNext() or
+  // close(). For loops over many rows; value() serves everything else.
+  struct Cell {
+    enum class Kind { Null, Integer, Text };
+    Kind kind = Kind::Null;
+    qint64 number = 0;     // Kind::Integer
+    QByteArrayView text;   // Kind::Text
+  };
+  Cell cell(int index) const;
 
   // fieldIndex and value in one call.
   DbResult<std::optional<QString>> field(QStringView name) const;

@@ -39,6 +39,30 @@ TEST(Database, ReadsRowsForwardWithNullKeptApartFromEmpty) {
   conn.close();
 }
 
+TEST(Database, CellsKeepNullIntegerAndTextApart) {
+  TempDir dir;
+  const QString path = dir.file("a.mdb");
+  test::makeDatabase(path, "CREATE TABLE t (a, b, c, d, e, f);"
+                           "INSERT INTO t VALUES (NULL, 1101, '札幌', '', 2.5, x'4142');");
+  Connection conn;
+  ASSERT_FALSE(conn.open(path));
+  auto rs = conn.execute("SELECT * FROM t");
+  ASSERT_TRUE(rs);
+  using Kind = Recordset::Cell::Kind;
+  EXPECT_EQ(rs->cell(0).kind, Kind::Null);
+  EXPECT_EQ(rs->cell(1).kind, Kind::Integer);
+  EXPECT_EQ(rs->cell(1).number, 1101);
+  EXPECT_EQ(rs->cell(2).kind, Kind::Text);
+  EXPECT_EQ(QString::fromUtf8(rs->cell(2).text), "札幌");
+  EXPECT_EQ(rs->cell(3).kind, Kind::Text);  // empty, not Null
+  EXPECT_TRUE(rs->cell(3).text.isEmpty());
+  EXPECT_EQ(rs->cell(4).text, "2.5");
+  EXPECT_EQ(rs->cell(5).text, "AB");
+  EXPECT_EQ(rs->cell(6).kind, Kind::Null);  // past the last column
+  ASSERT_FALSE(rs->moveNext());
+  EXPECT_EQ(rs->cell(1).kind, Kind::Null);  // at the end
+}
+
 TEST(Database, MissingFieldFailsWith3265) {
   TempDir dir;
   const QString path = dir.file("a.mdb");
