@@ -22,6 +22,8 @@ class QTimer;
 namespace telmaro {
 
 class ClipField;
+class Clipboard;
+class CopyHighlight;
 class MessageBoxes;
 class ResultList;
 class ResultListView;
@@ -71,6 +73,12 @@ class frm_main : public QWidget {
   void ListView1_ItemClick(const ResultRow& row);
   void Txtclip_Click(int index);
   void Timer1_Timer();
+  // Empties Txtclip(0) .. Txtclip(12), in index order.
+  void F_ClrClip();
+  // The clipboard the detail fields copy to: the system's unless another is set (tests).
+  void setClipboard(Clipboard& clipboard);
+  // The copy marker gClipTag / gClipIdx and which fields show the copied colour.
+  const CopyHighlight& copyMarker() const;
 
   // Window-side handlers (frm_main.cpp).
   void Form_Activate();
@@ -122,6 +130,11 @@ class frm_main : public QWidget {
   void buildMiddleAndBottom();
   void setTabOrderChain();
   void ListSetup();
+
+  // The search side's state and its adapters (frm_main_search.cpp), made on first use.
+  class SearchSide;
+  SearchSide& side() const;
+  mutable SearchSide* searchSide_ = nullptr;  // a child object: deleted with the window
 
   MessageBoxes& boxes_;
   const SettingsState& settings_;

@@ -1,31 +1,195 @@
 // The main window's search-side handlers: the prefecture and city lists, the searches, the
-// detail fields and their copy. Until the search is in place they are stand-ins that do nothing
-// beyond what the window needs to open (the prefecture list's first entry).
+// detail fields and their copy. The logic lives in src/search; here it meets the widgets.
 #include "ui/frm_main.h"
 
+#include "platform/MessageBoxes.h"
+#include "search/DbError.h"
+#include "search/DetailFields.h"
+#include "search/PickLists.h"
+#include "search/SearchRun.h"
+#include "startup/SettingsState.h"
+#include "ui/ClipField.h"
+#include "ui/QtClipboard.h"
+#include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <exception>
 
 namespace telmaro {
+namespace {
 
-bool frm_main::F_setKEN() {
-  cmbKEN->clear();
-  cmbKEN->addItem(QStringLiteral("全県"));
-  cmbKEN->setCurrentIndex(0);
-  return false;
+const QColor kCopiedColour(0xFF, 0xFF, 0x00);
+const QColor kRestColour(0x00, 0x00, 0x00);
+
+void setTextColour(ClipField* field, const QColor& colour) {
+  QPalette colours = field->palette();
+  colours.setColor(QPalette::Text, colour);
+  field->setPalette(colours);
 }
 
-void frm_main::F_SERTCH(const QString&) {}
+// The selected index of a drop-down list: -1 once the text typed into it no longer is the
+// selected entry's, as when nothing is selected.
+int selectedIndex(const QComboBox* box) {
+  const int index = box->currentIndex();
+  if (index >= 0 && box->itemText(index) != box->currentText()) return -1;
+  return index;
+}
 
-void frm_main::BtnSERCH_Click() {}
+// A combo box as a pick list.
+class ComboPickList : public PickList {
+ public:
+  explicit ComboPickList(QComboBox* box) : box_(box) {}
+  void clear() override {
+    box_->clear();
+    box_->setEditText(QString());
+  }
+  void add(const QString& text) override { box_->addItem(text); }
+  void setText(const QString& text) override {
+    // Setting the text of an entry selects that entry.
+    const int index = box_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+      box_->setCurrentIndex(index);
+    } else {
+      box_->setEditText(text);
+    }
+  }
+  void setFocus() override { box_->setFocus(Qt::OtherFocusReason); }
 
-void frm_main::BtnCITY_Click() {}
+ private:
+  QComboBox* box_;
+};
 
-void frm_main::cmbKEN_Click() {}
+}  // namespace
 
-void frm_main::ListView1_ItemClick(const ResultRow&) {}
+// The window as the search sees it, the two pick lists, the search run and the copy state.
+class frm_main::SearchSide : public QObject, public SearchView {
+  frm_main& w_;
 
-void frm_main::Txtclip_Click(int) {}
+ public:
+  explicit SearchSide(frm_main& window)
+      : QObject(&window),
+        w_(window),
+        prefList(window.cmbKEN),
+        cityList(window.cmbCITY),
+        run(*this, window.boxes_, window.settings_, window.search) {}
 
-void frm_main::Timer1_Timer() {}
+  QString searchBoxText() const override { return w_.TxtSRCH->text(); }
+  QString kanaLabelText() const override { return w_.LblKN->text(); }
+  void clearDetailFields() override { w_.F_ClrClip(); }
+  void setWaitVisible(bool visible) override { w_.LblWait->setVisible(visible); }
+  void processPendingEvents() override { QApplication::processEvents(); }
+  void focusResultList() override { w_.ListView1->setFocus(Qt::OtherFocusReason); }
+  int matchOption() const override {
+    for (int i = 0; i < 3; ++i) {
+      if (w_.optSR[std::size_t(i)]->isChecked()) return i;
+    }
+    return -1;
+  }
+  int prefectureIndex() const override { return selectedIndex(w_.cmbKEN); }
+  int cityIndex() const override { return selectedIndex(w_.cmbCITY); }
+  QString cityText() const override { return w_.cmbCITY->currentText(); }
+  void clearCityList() override { cityList.clear(); }
+  void clearRows() override { w_.resultList().clearRows(); }
+  void addRows(std::vector<ResultRow> rows) override { w_.resultList().addRows(std::move(rows)); }
+
+  // Runs one of the search entry points under the handlers' error trap. A failure that escapes
+  // the search (memory exhausted by a huge result, say) is shown and leaves the window usable.
+  template <class Step>
+  void guarded(Step step) {
+    try {
+      step();
+    } catch (const DbError& error) {
+      w_.LblWait->hide();
+      w_.boxes_.ok(error.description);
+    } catch (const std::exception& error) {
+      w_.LblWait->hide();
+      w_.boxes_.ok(QString::fromLocal8Bit(error.what()));
+    }
+  }
+
+  ComboPickList prefList;
+  ComboPickList cityList;
+  SearchRun run;
+  CopyHighlight highlight;
+  QtClipboard systemClipboard;
+  Clipboard* clipboard = &systemClipboard;
+};
+
+frm_main::SearchSide& frm_main::side() const {
+  if (!searchSide_) searchSide_ = new SearchSide(const_cast<frm_main&>(*this));
+  return *searchSide_;
+}
+
+bool frm_main::F_setKEN() {
+  return telmaro::F_setKEN(side().prefList, settings_.databasePath(), boxes_);
+}
+
+void frm_main::F_SERTCH(const QString& key) {
+  side().guarded([&] { side().run.F_SERTCH(key); });
+}
+
+void frm_main::BtnSERCH_Click() {
+  side().guarded([&] { side().run.BtnSERCH_Click(); });
+}
+
+void frm_main::BtnCITY_Click() {
+  side().guarded([&] { side().run.BtnCITY_Click(); });
+}
+
+void frm_main::cmbKEN_Click() {
+  side().guarded([&] { telmaro::cmbKEN_Click(cmbKEN->currentIndex(), side().cityList, settings_.databasePath(), boxes_); });
+}
+
+void frm_main::ListView1_ItemClick(const ResultRow& row) {
+  const auto fields = detailFieldsOf(row);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    Txtclip[i]->setText(fields[i]);
+    Txtclip[i]->setCursorPosition(0);  // a long text shows its beginning
+  }
+}
+
+void frm_main::F_ClrClip() {
+  for (ClipField* field : Txtclip) field->setText(QString());
+}
+
+void frm_main::Txtclip_Click(int index) {
+  if (index < 0 || index >= int(Txtclip.size())) return;
+  SearchSide& s = side();
+  ClipField* field = Txtclip[std::size_t(index)];
+  // Each failing step is shown and skips the steps after it.
+  if (std::optional<QString> failed = s.clipboard->clear()) {
+    boxes_.ok(*failed);
+    return;
+  }
+  if (std::optional<QString> failed = s.clipboard->setText(field->text())) {
+    boxes_.ok(*failed);
+    return;
+  }
+  setTextColour(field, kCopiedColour);
+  Timer1->start(CopyHighlight::kIntervalMs);  // a copy while the half second runs restarts it
+  s.highlight.copied(index);
+}
+
+void frm_main::Timer1_Timer() {
+  Timer1->stop();  // one tick per copy
+  SearchSide& s = side();
+  const bool marked = s.highlight.gClipTag() == u"Txtclip";
+  // Every field copied since the last tick returns to rest, not only the last one.
+  for (int i : s.highlight.tick()) setTextColour(Txtclip[std::size_t(i)], kRestColour);
+  if (marked && s.highlight.gClipIdx() >= 0 && s.highlight.gClipIdx() < int(Txtclip.size())) {
+    setTextColour(Txtclip[std::size_t(s.highlight.gClipIdx())], kRestColour);
+  }
+}
+
+void frm_main::setClipboard(Clipboard& clipboard) { side().clipboard = &clipboard; }
+
+const CopyHighlight& frm_main::copyMarker() const { return side().highlight; }
 
 }  // namespace telmaro

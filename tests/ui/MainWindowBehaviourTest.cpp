@@ -1,6 +1,7 @@
 // The main window's load order with a scripted start-up, its focus rule, its close button and
 // the title-bar close, and the help button.
 #include "UiTestSupport.h"
+#include "support/Fixtures.h"
 
 #include "ui/HelpWindow.h"
 #include "ui/ResultListView.h"
@@ -73,7 +74,11 @@ class MainWindowBehaviourTest : public QObject {
 
 void MainWindowBehaviourTest::loadOrderAfterSuccessfulStartUp() {
   test::RecordingBoxes boxes;
+  test::TempDir dir;  // the database the prefecture list is filled from
+  test::makeDatabase(dir.file(u"TELMARO.MDB"_qs), test::smallPostalData());
   SettingsState settings;
+  settings.gMDBpath = dir.path() + u'/';
+  settings.gMDBnme = u"TELMARO.MDB"_qs;
   RomaTable roma;
   QStringList steps;
   RecordingMain* seen = nullptr;

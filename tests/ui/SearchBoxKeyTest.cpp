@@ -1,6 +1,7 @@
 // Key releases in the search box, as real key events: the kana label follows the typing, and
 // Enter searches for the label's text.
 #include "UiTestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ class SearchBoxKeyTest : public QObject {
 
  private:
   test::RecordingBoxes boxes_;
+  test::TempDir dir_;  // the database the prefecture list is filled from at load
   SettingsState settings_;
   RomaTable roma_;
   std::unique_ptr<SearchRecordingMain> window_;
@@ -49,6 +51,9 @@ class SearchBoxKeyTest : public QObject {
 
 void SearchBoxKeyTest::init() {
   boxes_.shown.clear();
+  test::makeDatabase(dir_.file(u"TELMARO.MDB"_qs), test::smallPostalData());
+  settings_.gMDBpath = dir_.path() + u'/';
+  settings_.gMDBnme = u"TELMARO.MDB"_qs;
   F_setROMA(roma_, boxes_);
   window_ = std::make_unique<SearchRecordingMain>(boxes_, settings_, roma_, [] { return false; });
   QVERIFY(window_->Form_Load());
