@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,12 +164,16 @@ void BM_Search(benchmark::State& state, const BenchCase* c) {
   SearchRun run(view, boxes, settings, search);
   const QueryText q = queryOf(*c);
 
-  // Peak memory of one search, from a list emptied beforehand.
-  view.model.clearRows();
-  resetPeak();
-  const long rssBefore = statusKb("VmRSS:");
-  run.F_SERTCH(view.kanaLabelText());
-  const long peak = statusKb("VmHWM:");
+  // Peak memory of one search into an empty list, measured at the case's first run (the
+  // benchmark library may run a case more than once; later runs meet memory the allocator kept).
+  static std::map<const BenchCase*, std::pair<long, long>> memory;  // peak, resident before
+  if (!memory.count(c)) {
+    resetPeak();
+    const long rssBefore = statusKb("VmRSS:");
+    run.F_SERTCH(view.kanaLabelText());
+    memory[c] = {statusKb("VmHWM:"), rssBefore};
+  }
+  const auto [peak, rssBefore] = memory[c];
 
   // The search and the baseline take turns, so that both meet the same load on the machine.
   std::vector<double> ours;

@@ -217,10 +217,11 @@ class RowBuilder {
 }  // namespace
 
 std::vector<ResultRow> loadRows(Recordset& rs, MessageBoxes& boxes) {
-  // Rows are built in place in blocks of bounded size and moved once into a vector of the exact
-  // size at the end: a growing vector of a whole table would move every row about twice and
-  // touch twice the memory.
-  constexpr std::size_t kBlock = 8192;
+  // Rows are built in place in small blocks and moved once into a vector of the exact size at
+  // the end: a growing vector of a whole table would move rows again at every growth and ask
+  // the system for fresh memory each time. A block (about 74 KB) stays below the size that the
+  // allocator serves by mapping fresh pages, so blocks reuse the memory of earlier ones.
+  constexpr std::size_t kBlock = 256;
   std::vector<std::vector<ResultRow>> blocks(1);
   blocks.back().reserve(64);
   RowBuilder builder(rs, boxes);
