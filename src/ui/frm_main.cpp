@@ -14,6 +14,7 @@
 #include "ui/WrapButton.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -208,6 +209,9 @@ void frm_main::buildTopBand() {
     // A drop-down combo of the default kind: pick from the list or type into the box.
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The drop-down is wider than the box, so that the longest entries read in full.
+    box->view()->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("市町村を選択してください")) + 40);
+    box->view()->setTextElideMode(Qt::ElideNone);
   }
   connect(cmbKEN, &QComboBox::activated, this, [this](int) { cmbKEN_Click(); });
 

@@ -59,6 +59,8 @@ class ComboPickList : public PickList {
     } else {
       box_->setEditText(text);
     }
+    // Show the beginning of a text longer than the box.
+    if (QLineEdit* edit = box_->lineEdit()) edit->setCursorPosition(0);
   }
   void setFocus() override { box_->setFocus(Qt::OtherFocusReason); }
 
