@@ -2,7 +2,7 @@
 #include "search/SearchRun.h"
 
 #include "platform/MessageBoxes.h"
-#include "romaji/NumericText.h"
+#include "romaji/RomaConv.h"
 #include "romaji/SearchState.h"
 #include "search/Database.h"
 #include "search/QueryText.h"
@@ -57,9 +57,10 @@ void SearchRun::F_SERTCH(const QString& key) {
 }
 
 void SearchRun::BtnSERCH_Click() {
-  const QString text = view_.searchBoxText().toUpper();
+  const QString text = toUpperAscii(view_.searchBoxText());
   if (text.isEmpty()) return;
-  state_.gSrchMode = isNumericText(QStringView(text).left(3)) ? QStringLiteral("ZIP") : QStringLiteral("KANA");
+  // The same test as the conversion pass, so that the button and Enter agree on ZIP and KANA.
+  state_.gSrchMode = startsAsPostalCode(text) ? QStringLiteral("ZIP") : QStringLiteral("KANA");
   F_SERTCH(view_.kanaLabelText());
 }
 
