@@ -6,6 +6,7 @@
 #include "startup/SettingsFile.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <array>
 #include <cerrno>
@@ -50,7 +51,9 @@ QString valueOf(QByteArrayView raw) {
   if (nul >= 0) raw = raw.first(nul);
   raw = cutToValueSize(raw);
   if (raw == kAbsent) return QString();
-  return QString::fromUtf8(raw);
+  // Decoded as written: QString::fromUtf8 would drop a byte-order mark at the start of a value.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(raw);
 }
 
 // Scans the lines of the file for the first section named sectionName and the first line of

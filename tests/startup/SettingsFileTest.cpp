@@ -99,6 +99,7 @@ TEST(SettingsFile, ReaderRules) {
        "", "first", ""},
       {"value up to a NUL byte", QByteArray("[TELMARO Section]\r\nMDBnme=AB\0CD\r\nTBLnme=@@@\0x\r\n", 40), "", "AB", ""},
       {"byte-order mark", "\xEF\xBB\xBF[TELMARO Section]\r\nMDBnme=N\r\n", "", "N", ""},
+      {"a value's own byte-order mark is kept", "[TELMARO Section]\r\nMDBnme=\xEF\xBB\xBF@@@\r\n", "", QStringLiteral("\uFEFF@@@"), ""},
       {"lone CR inside a value is kept", "[TELMARO Section]\r\nMDBnme=a\rb\r\n", "", "a\rb", ""},
       {"invalid UTF-8 does not stop the read", "[TELMARO Section]\r\nMDBpath=\xff\xfe/\r\nMDBnme=N\r\n", "\uFFFD\uFFFD/", "N",
        ""},
