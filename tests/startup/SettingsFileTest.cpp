@@ -2,6 +2,7 @@
 // (absent keys, the "@@@" default, the 511-byte cut) and files that are not what they should be.
 #include "startup/SettingsFile.h"
 #include "support/Fixtures.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,12 +201,14 @@ TEST(SettingsFile, AFileThatCannotBeReadAsAWholeFails) {
 }
 
 TEST(SettingsFile, AnUnreadableFileFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   const QString ini = dir.file("TELMARO.INI");
   writeFile(ini, "[TELMARO Section]\r\nMDBnme=N\r\n");
   ASSERT_EQ(::chmod(ini.toUtf8().constData(), 0), 0);
+  ASSERT_TRUE(test::openToOthers(dir.path()));
   SettingsState read = freshState();
+  test::Unprivileged user;
+  if (!user.ok()) GTEST_SKIP() << "running as root, and the effective user id cannot be changed";
   EXPECT_TRUE(F_ReadINI(read, ini));
 }
 
@@ -222,7 +225,6 @@ TEST(SettingsFile, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
 }
 
 TEST(SettingsFile, AWriteInAReadOnlyDirectoryLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   const QString sub = dir.file("ro");
   ASSERT_TRUE(QDir().mkdir(sub));
@@ -230,7 +232,12 @@ TEST(SettingsFile, AWriteInAReadOnlyDirectoryLeavesTheOldFile) {
   const QByteArray old = "[TELMARO Section]\r\nMDBpath=/old/\r\nMDBnme=TELMARO.MDB\r\nTBLnme=ZIPDATA\r\n";
   writeFile(ini, old);
   ASSERT_EQ(::chmod(sub.toUtf8().constData(), 0555), 0);
-  F_WriteINI(stateOf("/new/", "TELMARO.MDB", "ZIPDATA"), ini);
+  ASSERT_TRUE(test::openToOthers(dir.path()));
+  {
+    test::Unprivileged user;
+    if (!user.ok()) GTEST_SKIP() << "running as root, and the effective user id cannot be changed";
+    F_WriteINI(stateOf("/new/", "TELMARO.MDB", "ZIPDATA"), ini);
+  }
   EXPECT_EQ(readFile(ini), old);
   EXPECT_EQ(QDir(sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"TELMARO.INI"});
   ::chmod(sub.toUtf8().constData(), 0755);

@@ -3,6 +3,7 @@
 // which the probe must refuse without changing or creating anything.
 #include "startup/StartUp.h"
 #include "support/Fixtures.h"
+#include "support/Unprivileged.h"
 #include "support/ScriptedServices.h"
 
 #include <QDir>
@@ -296,12 +297,14 @@ TEST(StartUp, UnusableDatabaseFilesAskFoundButUnusable) {
 }
 
 TEST(StartUp, AnUnreadableDatabaseAsksFoundButUnusable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
   ASSERT_EQ(::chmod(dir.file("TELMARO.MDB").toUtf8().constData(), 0), 0);
+  ASSERT_TRUE(test::openToOthers(dir.path()));
   StartRun run(dir.path());
   run.services.answers = {false};
+  test::Unprivileged user;
+  if (!user.ok()) GTEST_SKIP() << "running as root, and the effective user id cannot be changed";
   EXPECT_TRUE(run.start());
   EXPECT_EQ(questionsOf(run.services), QStringList{kUnusableQuestion});
 }
