@@ -6,6 +6,7 @@
 // still highlighted.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
+#include "support/Unprivileged.h"
 
 #include "platform/Clipboard.h"
 #include "search/DetailFields.h"
@@ -37,32 +38,6 @@ enum class Fault { Deleted, Emptied, CutInHalf, DamagedPage, Junk, Folder, Fifo,
 enum class Entry { SearchButton, Enter, CitySearch, PrefecturePick };
 
 const QString kPlaceholder = QStringLiteral("市町村を選択してください");
-constexpr uid_t kNobody = 65534;
-
-// Runs the enclosed steps with the file permissions of an ordinary user when the test runs as
-// root, who reads every file whatever its mode. The effective ids alone change, so the saved
-// root id brings the test back afterwards.
-class Unprivileged {
- public:
-  Unprivileged() {
-    if (::geteuid() != 0) return;
-    active_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    if (!active_) ::setegid(0);
-  }
-  ~Unprivileged() {
-    if (active_) {
-      [[maybe_unused]] const int u = ::seteuid(0);
-      [[maybe_unused]] const int g = ::setegid(0);
-    }
-  }
-  Unprivileged(const Unprivileged&) = delete;
-  Unprivileged& operator=(const Unprivileged&) = delete;
-  // False when root could not give up its rights: the unreadable file cannot be tested then.
-  bool ok() const { return ::geteuid() != 0; }
-
- private:
-  bool active_ = false;
-};
 
 // A clipboard that refuses while `refuse` is set and keeps the last text otherwise.
 class BusyClipboard : public Clipboard {
@@ -249,9 +224,9 @@ bool FaultTest::applyFault(Fault fault) {
     case Fault::Unreadable: {
       // Root reads whatever the mode says; the checks below run as an ordinary user then. The
       // folder is opened to that user so that only the file's own mode stands in the way.
-      ::chmod(dir_->path().toUtf8().constData(), 0755);
+      if (!test::openToOthers(dir_->path())) return false;
       {
-        Unprivileged user;
+        test::Unprivileged user;
         if (!user.ok()) {
           skipReason_ = QStringLiteral("running as root, and the effective user id cannot be changed");
           return false;
@@ -367,7 +342,7 @@ void FaultTest::badDatabaseAfterStartUp() {
     QFAIL("the fault could not be put in place");
   }
   {
-    std::optional<Unprivileged> user;
+    std::optional<test::Unprivileged> user;
     if (fault == Fault::Unreadable) user.emplace();
     act(entry);
   }
