@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <exception>
@@ -116,6 +117,18 @@ class frm_main::SearchSide : public QObject, public SearchView {
     }
   }
 
+  // The search box keeps one undo step for every edit, for as long as it lives: a box typed
+  // into all day would hold every keystroke since the start. A search ends the edits that can
+  // be undone; the text and the cursor stay as they are (the selection went with the focus).
+  void endSearchBoxEdits() {
+    QLineEdit* box = w_.TxtSRCH;
+    if (!box->isUndoAvailable() && !box->isRedoAvailable()) return;
+    const int cursor = box->cursorPosition();
+    const QSignalBlocker quiet(box);
+    box->setText(box->text());  // setting the text drops the undo steps
+    box->setCursorPosition(cursor);
+  }
+
   ComboPickList prefList;
   ComboPickList cityList;
   SearchRun run;
@@ -135,14 +148,17 @@ bool frm_main::F_setKEN() {
 
 void frm_main::F_SERTCH(const QString& key) {
   side().guarded([&] { side().run.F_SERTCH(key); });
+  side().endSearchBoxEdits();
 }
 
 void frm_main::BtnSERCH_Click() {
   side().guarded([&] { side().run.BtnSERCH_Click(); });
+  side().endSearchBoxEdits();
 }
 
 void frm_main::BtnCITY_Click() {
   side().guarded([&] { side().run.BtnCITY_Click(); });
+  side().endSearchBoxEdits();
 }
 
 void frm_main::cmbKEN_Click() {

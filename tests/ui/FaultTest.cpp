@@ -3,7 +3,7 @@
 // unreadable, or locked by another process. Every search entry point and the city-list fill show the engine's text in
 // an OK box, the lists stay as the failure leaves them, the window goes on working, and the
 // same action works again once the file is back. Also the clipboard refusing while a field is
-// still highlighted.
+// still highlighted, and a search box typed into all day.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 #include "support/Unprivileged.h"
@@ -88,6 +88,7 @@ class FaultTest : public QObject {
   void badDatabaseAfterStartUp();
   void refusedCopyWhileAFieldIsHighlighted_data();
   void refusedCopyWhileAFieldIsHighlighted();
+  void aSearchEndsTheEditsTheSearchBoxCanUndo();
 
  private:
   frm_main& w() { return *window_; }
@@ -428,6 +429,30 @@ void FaultTest::refusedCopyWhileAFieldIsHighlighted() {
   QCOMPARE(textColour(w().Txtclip[std::size_t(refusedField)]), kYellow);
   QTRY_COMPARE_WITH_TIMEOUT(textColour(w().Txtclip[std::size_t(refusedField)]), kBlack, 2000);
   QCOMPARE(boxes_.shown.size(), 1);
+}
+
+// Every edit of the search box is an undo step kept for as long as the box lives; a search ends
+// them, so a day of typing does not pile up. The text and the cursor stay.
+void FaultTest::aSearchEndsTheEditsTheSearchBoxCanUndo() {
+  typeInSearchBox(QStringLiteral("oodoori"));
+  w().TxtSRCH->setSelection(5, -3);  // "doo", the cursor at its start
+  QVERIFY(w().TxtSRCH->isUndoAvailable());
+  act(Entry::SearchButton);
+  QVERIFY(ids().size() > 600);
+  QVERIFY(!w().TxtSRCH->isUndoAvailable());
+  QCOMPARE(w().TxtSRCH->text(), QStringLiteral("oodoori"));
+  QCOMPARE(w().TxtSRCH->cursorPosition(), 2);
+
+  // Typing after the search can be undone back to the text the search left, no further.
+  w().TxtSRCH->setFocus();
+  w().TxtSRCH->setCursorPosition(7);
+  QTest::keyClicks(w().TxtSRCH, QStringLiteral("nishi"));
+  act(Entry::Enter);
+  QTest::keyClicks(w().TxtSRCH, QStringLiteral("xx"));
+  w().TxtSRCH->undo();
+  QCOMPARE(w().TxtSRCH->text(), QStringLiteral("oodoorinishi"));
+  QVERIFY(!w().TxtSRCH->isUndoAvailable());
+  QVERIFY(boxes_.shown.isEmpty());
 }
 
 QTEST_MAIN(FaultTest)
