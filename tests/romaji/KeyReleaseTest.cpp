@@ -2,8 +2,8 @@
 // released key with the box text after that key and the label as it stands.
 #include "romaji/KeyRelease.h"
 
+#include "BuiltTable.h"
 #include "QStringPrinter.h"
-#include "platform/MessageBoxes.h"
 #include "romaji/RomaTable.h"
 #include "romaji/SearchState.h"
 
@@ -14,15 +14,6 @@
 namespace telmaro {
 namespace {
 
-class NoBoxes : public MessageBoxes {
- public:
-  void ok(const QString& text) override { ADD_FAILURE() << "box: " << text.toStdString(); }
-  bool yesNo(const QString& text, const QString&) override {
-    ADD_FAILURE() << "question: " << text.toStdString();
-    return false;
-  }
-};
-
 // Key codes as the window passes them: Qt's codes, except Enter, which is 13.
 constexpr int kKeyA = 0x41;
 constexpr int kKeyBackspace = 0x01000003;
@@ -31,10 +22,7 @@ constexpr int kKeyShift = 0x01000020;
 // The search box, its label and the search state, with the window's handling of the outcome.
 class SearchBox : public testing::Test {
  protected:
-  SearchBox() {
-    NoBoxes boxes;
-    F_setROMA(table, boxes);
-  }
+  SearchBox() : table(test::builtRomaTable()) {}
 
   void release(int keyCode) {
     const SearchBoxKeyUp outcome = searchBoxKeyUp(keyCode, box, label, table, state);
@@ -59,7 +47,7 @@ class SearchBox : public testing::Test {
     release(kKeyBackspace);
   }
 
-  RomaTable table;
+  const RomaTable& table;
   SearchState state;
   QString box;
   QString label;

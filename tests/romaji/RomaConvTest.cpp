@@ -1,8 +1,8 @@
 // The conversion pass: typed text against key, label, mode and pending letters.
 #include "romaji/RomaConv.h"
 
+#include "BuiltTable.h"
 #include "QStringPrinter.h"
-#include "platform/MessageBoxes.h"
 #include "romaji/RomaTable.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +12,7 @@
 namespace telmaro {
 namespace {
 
-class NoBoxes : public MessageBoxes {
- public:
-  void ok(const QString& text) override { ADD_FAILURE() << "box: " << text.toStdString(); }
-  bool yesNo(const QString& text, const QString&) override {
-    ADD_FAILURE() << "question: " << text.toStdString();
-    return false;
-  }
-};
-
-const RomaTable& table() {
-  static const RomaTable built = [] {
-    RomaTable t;
-    NoBoxes boxes;
-    F_setROMA(t, boxes);
-    return t;
-  }();
-  return built;
-}
+const RomaTable& table() { return test::builtRomaTable(); }
 
 std::optional<QString> opt(const char16_t* text) {
   if (text == nullptr) return std::nullopt;
