@@ -205,6 +205,11 @@ void F_WriteINI(const SettingsState& state, const QString& path) {
                        QStringLiteral("MDBnme=") + state.gMDBnme + QStringLiteral("\r\n") +
                        QStringLiteral("TBLnme=") + state.gTBLnme + QStringLiteral("\r\n");
   if (path.isEmpty() || path.contains(QChar(u'\0'))) return;
+  // A value with a line break (or a NUL, where the reader stops) would not read back as
+  // written, and a file that reads back wrong makes every later start ask again.
+  for (const QString* value : {&state.gAppName, &state.gMDBpath, &state.gMDBnme, &state.gTBLnme}) {
+    if (value->contains(u'\r') || value->contains(u'\n') || value->contains(QChar(u'\0'))) return;
+  }
   const QByteArray target = path.toUtf8();
   QByteArray temporary;
   const int fd = createTemporaryBeside(target, temporary);

@@ -22,7 +22,8 @@ bool F_ReadINI(SettingsState& state, const QString& path);
 // and "TBLnme=" + gTBLnme, each ended by CR LF, as the whole content of the file at path. The
 // text goes to a temporary file beside it first, which then replaces the file in one step, so
 // the file is always either the old one or the complete new one. Any failure is silent and
-// leaves the old file as it was.
+// leaves the old file as it was. A value holding a CR, LF or NUL cannot be written on its one
+// line: then nothing is written either.
 void F_WriteINI(const SettingsState& state, const QString& path);
 
 }  // namespace telmaro

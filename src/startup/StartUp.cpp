@@ -35,26 +35,46 @@ void takePickedPath(SettingsState& state, const QString& picked) {
   state.gMDBnme = parts.back();
 }
 
+// The directory of the database when the settings name none. Beside the program when it runs
+// from its own folder; installed, the user's own data folder when it holds the database (a
+// refreshed copy), else the data shipped with the program.
+QString defaultDatabaseDir(const AppLocations& where, const QString& fileName, const StartupServices& services) {
+  if (where.installed && services.isOrdinaryFile(where.userDataDir + u'/' + fileName)) return where.userDataDir + u'/';
+  return (where.installed ? where.sharedDataDir : where.programDir) + u'/';
+}
+
 bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) {
   F_setROMA(table, services);
   state.gAppName = kAppName;
 
-  const QString programDir = services.programDirectory();
-  const QString settingsPath = programDir + u'/' + state.gAppName + QStringLiteral(".INI");
+  const AppLocations where = services.locations();
+  const QString defaultName = state.gAppName + QStringLiteral(".MDB");
+  const QString settingsPath =
+      where.configDir.isEmpty() ? QString() : where.configDir + u'/' + state.gAppName + QStringLiteral(".INI");
   bool readFailed = false;
   if (services.isOrdinaryFile(settingsPath)) readFailed = F_ReadINI(state, settingsPath);
-  if (!services.isOrdinaryFile(settingsPath) || readFailed) {
-    state.gMDBpath = programDir + u'/';
-    state.gMDBnme = state.gAppName + QStringLiteral(".MDB");
+  const bool fromFile = services.isOrdinaryFile(settingsPath) && !readFailed;
+  if (!fromFile) {
+    state.gMDBpath = defaultDatabaseDir(where, defaultName, services);
+    state.gMDBnme = defaultName;
     state.gTBLnme = kDefaultTable;
   }
+  // A relative directory in the settings file is taken from the program's folder, never from
+  // wherever the program was started, and the file goes on recording it as it was given for as
+  // long as the database stays there. An empty one names no place at all (see the loop).
+  const QString givenPath = state.gMDBpath;
+  if (fromFile && !givenPath.isEmpty() && !givenPath.startsWith(u'/')) {
+    state.gMDBpath = where.programDir + u'/' + givenPath;
+  }
+  const QString resolvedPath = state.gMDBpath;
 
   QString head = kNotFound + kCR + kCR;
   bool done = false;
   while (!done) {
     // The marker is tested by itself as well, so that a file that happens to be named "@@@"
-    // can never turn the loop into one that no longer asks.
-    if (state.gMDBnme == kAskAgain || !services.isOrdinaryFile(state.databasePath())) {
+    // can never turn the loop into one that no longer asks. An empty directory counts as no
+    // location, like a missing key, rather than as the current directory.
+    if (state.gMDBnme == kAskAgain || state.gMDBpath.isEmpty() || !services.isOrdinaryFile(state.databasePath())) {
       if (!services.yesNo(head + kYesLine + kCR + kNoLine, kCaption)) return true;
       const QString picked = services.F_GetMDB(kPickerFileName.toString());
       state.gMDBpath.clear();
@@ -72,7 +92,10 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
     }
   }
 
-  F_WriteINI(state, settingsPath);
+  SettingsState recorded = state;
+  if (fromFile && state.gMDBpath == resolvedPath) recorded.gMDBpath = givenPath;
+  if (where.installed) makeUserDirectory(where.configDir);
+  F_WriteINI(recorded, settingsPath);
   return false;
 }
 

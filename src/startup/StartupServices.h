@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/MessageBoxes.h"
+#include "startup/AppLocations.h"
 
 #include <QString>
 
@@ -12,6 +13,10 @@ class StartupServices : public MessageBoxes {
  public:
   // The directory that holds the program's executable, without a trailing separator.
   virtual QString programDirectory() const = 0;
+
+  // Where the settings file and the database are looked for. By default everything sits in
+  // programDirectory(), as for a program run from its own folder.
+  virtual AppLocations locations() const { return portableLocations(programDirectory()); }
 
   // True when an ordinary file (not a directory, FIFO or device) exists at path.
   virtual bool isOrdinaryFile(const QString& path) const = 0;

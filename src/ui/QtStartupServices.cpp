@@ -62,6 +62,10 @@ bool QtStartupServices::yesNo(const QString& text, const QString& caption) {
 
 QString QtStartupServices::programDirectory() const { return QCoreApplication::applicationDirPath(); }
 
+AppLocations QtStartupServices::locations() const {
+  return locateApp(programDirectory(), QProcessEnvironment::systemEnvironment());
+}
+
 bool QtStartupServices::isOrdinaryFile(const QString& path) const {
   if (path.isEmpty() || path.contains(QChar(u'\0'))) return false;
   struct stat st {};
@@ -70,7 +74,7 @@ bool QtStartupServices::isOrdinaryFile(const QString& path) const {
 
 QString QtStartupServices::F_GetMDB(const QString& offeredName) {
   try {
-    auto dialog = makeMdbDialog(programDirectory(), offeredName);
+    auto dialog = makeMdbDialog(pickerDirectory(locations()), offeredName);
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     const QStringList chosen = dialog->selectedFiles();
     return acceptedMdbPath(confirmed && !chosen.isEmpty(), chosen.isEmpty() ? QString() : chosen.first());

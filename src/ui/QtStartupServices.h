@@ -22,10 +22,13 @@ class QtStartupServices : public StartupServices {
 
   // QCoreApplication::applicationDirPath().
   QString programDirectory() const override;
+  // locateApp() for programDirectory() and the process environment.
+  AppLocations locations() const override;
   // stat() says the path is a regular file (following links).
   bool isOrdinaryFile(const QString& path) const override;
 
-  // The modal file dialog "郵便番号 MDBの所在", then the acceptance rule of acceptedMdbPath.
+  // The modal file dialog "郵便番号 MDBの所在", opened in pickerDirectory(locations()), then the
+  // acceptance rule of acceptedMdbPath.
   // A failure while showing it is shown in an OK box and gives "".
   QString F_GetMDB(const QString& offeredName) override;
 

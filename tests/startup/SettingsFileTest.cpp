@@ -262,5 +262,35 @@ TEST(SettingsFile, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"TELMARO.INI"});
 }
 
+// A value that cannot stay on its one line is not written at all: the old file stays, whole.
+TEST(SettingsFile, AValueWithALineBreakOrNulIsNotWritten) {
+  const QByteArray old = "[TELMARO Section]\r\nMDBpath=/old/\r\nMDBnme=TELMARO.MDB\r\nTBLnme=ZIPDATA\r\n";
+  const QString nul(1, QChar(u'\0'));
+  const struct {
+    const char* what;
+    SettingsState state;
+  } cases[] = {
+      {"LF in the directory", stateOf("/home/a\nb/", "TELMARO.MDB", "ZIPDATA")},
+      {"CR in the directory", stateOf("/home/a\rb/", "TELMARO.MDB", "ZIPDATA")},
+      {"CR LF ending the directory", stateOf("/home/ab/\r\n", "TELMARO.MDB", "ZIPDATA")},
+      {"LF in the file name", stateOf("/d/", "TELMARO\n.MDB", "ZIPDATA")},
+      {"CR in the table name", stateOf("/d/", "TELMARO.MDB", "ZIP\rDATA")},
+      {"NUL in the directory", stateOf("/d" + nul + "x/", "TELMARO.MDB", "ZIPDATA")},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const QString ini = dir.file("TELMARO.INI");
+    writeFile(ini, old);
+    F_WriteINI(c.state, ini);
+    EXPECT_EQ(readFile(ini), old) << c.what;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"TELMARO.INI"})
+        << c.what;
+    QFile::remove(ini);
+    F_WriteINI(c.state, ini);
+    EXPECT_FALSE(QFile::exists(ini)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace telmaro

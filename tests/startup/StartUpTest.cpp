@@ -370,6 +370,114 @@ TEST(StartUp, AnUnexpectedFailureIsShownAndEndsTheStart) {
   EXPECT_FALSE(QFile::exists(dir.file("TELMARO.INI")));
 }
 
+// Runs the enclosed steps with another current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const QString& dir) : saved_(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(dir)); }
+  ~InDirectory() { QDir::setCurrent(saved_); }
+
+ private:
+  QString saved_;
+};
+
+// A relative MDBpath is taken from the program's folder, never from the current directory,
+// which here holds a valid database of its own in the same places as a decoy.
+TEST(StartUp, RelativeDirectoriesAreTakenFromTheProgramFolder) {
+  TempDir root;
+  const QString program = root.file("program");
+  const QString elsewhere = root.file("started here");
+  for (const QString& dir : {program, program + "/data", root.file("shared"), elsewhere, elsewhere + "/data"}) {
+    ASSERT_TRUE(QDir().mkpath(dir));
+  }
+  test::makeDatabase(program + "/TELMARO.MDB", test::smallPostalData());
+  test::makeDatabase(program + "/data/TELMARO.MDB", test::smallPostalData());
+  test::makeDatabase(root.file("shared/TELMARO.MDB"), test::smallPostalData());
+  test::makeDatabase(elsewhere + "/TELMARO.MDB", test::smallPostalData());
+  test::makeDatabase(elsewhere + "/data/TELMARO.MDB", test::smallPostalData());
+  const struct {
+    QString given;     // MDBpath in the settings file
+    QString resolved;  // gMDBpath after the start-up
+  } cases[] = {
+      {"data/", program + "/data/"},
+      {"./data/", program + "/./data/"},
+      {"../shared/", program + "/../shared/"},
+  };
+  InDirectory started(elsewhere);
+  for (const auto& c : cases) {
+    const QByteArray ini = iniBytes(c.given, "TELMARO.MDB", "ZIPDATA");
+    writeFile(program + "/TELMARO.INI", ini);
+    StartRun run(program);
+    EXPECT_FALSE(run.start()) << c.given.toStdString();
+    EXPECT_TRUE(run.services.boxes.empty()) << c.given.toStdString();
+    EXPECT_EQ(run.state.gMDBpath, c.resolved) << c.given.toStdString();
+    EXPECT_EQ(readFile(program + "/TELMARO.INI"), ini) << c.given.toStdString();  // recorded as given
+  }
+}
+
+// An empty MDBpath names no place: neither the current directory nor the program's folder,
+// though both hold a valid TELMARO.MDB.
+TEST(StartUp, AnEmptyDirectoryInTheSettingsAsksNotFound) {
+  TempDir program;
+  TempDir elsewhere;
+  test::makeDatabase(program.file("TELMARO.MDB"), test::smallPostalData());
+  test::makeDatabase(elsewhere.file("TELMARO.MDB"), test::smallPostalData());
+  const QByteArray ini = iniBytes("", "TELMARO.MDB", "ZIPDATA");
+  writeFile(program.file("TELMARO.INI"), ini);
+  InDirectory started(elsewhere.path());
+  StartRun run(program.path());
+  run.services.answers = {true, false};
+  run.services.picks = {""};
+  EXPECT_TRUE(run.start());
+  EXPECT_EQ(questionsOf(run.services), QStringList(2, kNotFoundQuestion));
+  EXPECT_EQ(readFile(program.file("TELMARO.INI")), ini);
+}
+
+TEST(StartUp, ARelativeDirectoryWithNoDatabaseBesideTheProgramAsks) {
+  TempDir program;
+  TempDir elsewhere;
+  ASSERT_TRUE(QDir(elsewhere.path()).mkdir("data"));
+  test::makeDatabase(elsewhere.file("data/TELMARO.MDB"), test::smallPostalData());
+  const QByteArray ini = iniBytes("data/", "TELMARO.MDB", "ZIPDATA");
+  writeFile(program.file("TELMARO.INI"), ini);
+  InDirectory started(elsewhere.path());
+  StartRun run(program.path());
+  run.services.answers = {false};
+  EXPECT_TRUE(run.start());
+  EXPECT_EQ(questionsOf(run.services), QStringList{kNotFoundQuestion});
+  EXPECT_EQ(readFile(program.file("TELMARO.INI")), ini);
+}
+
+// A picked location replaces a relative one in the file.
+TEST(StartUp, APickReplacesARelativeDirectoryInTheSettings) {
+  TempDir program;
+  TempDir elsewhere;
+  test::makeDatabase(elsewhere.file("TELMARO.MDB"), test::smallPostalData());
+  writeFile(program.file("TELMARO.INI"), iniBytes("data/", "TELMARO.MDB", "ZIPDATA"));
+  StartRun run(program.path());
+  run.services.answers = {true};
+  run.services.picks = {elsewhere.file("TELMARO.MDB")};
+  EXPECT_FALSE(run.start());
+  EXPECT_EQ(readFile(program.file("TELMARO.INI")), iniBytes(elsewhere.path() + "/", "TELMARO.MDB", "ZIPDATA"));
+}
+
+// A program folder whose name holds a line break cannot be recorded on one line of the file:
+// the start-up still succeeds, writes nothing, and the next start succeeds the same way.
+TEST(StartUp, AProgramFolderWithALineBreakStartsWithoutWritingTheSettings) {
+  TempDir root;
+  for (const char* name : {"line\nbreak", "carriage\rreturn", "both\r\n"}) {
+    const QString program = root.file(name);
+    ASSERT_TRUE(QDir().mkdir(program)) << name;
+    test::makeDatabase(program + "/TELMARO.MDB", test::smallPostalData());
+    for (int start = 0; start < 2; ++start) {
+      StartRun run(program);
+      EXPECT_FALSE(run.start()) << name;
+      EXPECT_TRUE(run.services.boxes.empty()) << name;
+      EXPECT_EQ(run.state.gMDBpath, program + "/") << name;
+    }
+    EXPECT_EQ(entries(program), QStringList{"TELMARO.MDB"}) << name;
+  }
+}
+
 TEST(ChkMDB, ProbesReadOnlyAndNeverCreatesAFile) {
   TempDir dir;
   test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
