@@ -113,7 +113,12 @@ void BM_Build(benchmark::State& state) {
   const std::string out = tempDir() + "/TELMARO.MDB";
   BuildResult result;
   for (auto _ : state) {
-    result = buildMdb({out, kKenAll, kJigyosyo, true, {}, {}});
+    BuildOptions options;
+    options.output = out;
+    options.kenAll = kKenAll;
+    options.jigyosyo = kJigyosyo;
+    options.force = true;
+    result = buildMdb(options);
     if (result.error) state.SkipWithError(result.error->c_str());
   }
   struct stat st {};

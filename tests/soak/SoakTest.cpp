@@ -176,9 +176,11 @@ void SoakTest::initTestCase() {
   test::installJapaneseFonts();
   QApplication::setQuitOnLastWindowClosed(false);
   dir_ = std::make_unique<test::TempDir>();
-  const mkdb::BuildResult built = mkdb::buildMdb(
-      {dir_->file(QStringLiteral("TELMARO.MDB")).toStdString(), TELMARO_DATA_DIR "/ken_all.zip",
-       TELMARO_DATA_DIR "/jigyosyo.zip", false, {}, {}});
+  mkdb::BuildOptions options;
+  options.output = dir_->file(QStringLiteral("TELMARO.MDB")).toStdString();
+  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
+  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+  const mkdb::BuildResult built = mkdb::buildMdb(options);
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   QCOMPARE(built.townRows + built.businessRows, long(kWholeCountry));
 

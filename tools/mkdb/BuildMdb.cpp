@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace telmaro::mkdb {
@@ -75,12 +76,13 @@ class TempFile {
 
 using Reader = std::optional<InputError> (*)(std::string_view, const std::string&, const RecordSink&);
 
-// Reads one input into writer; rows receives the number of records it gave.
+// Reads one input into writer; rows receives the number of records it gave, facts what the
+// file was.
 std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, Reader reader, const BuildOptions& options,
-                                    long& rows) {
+                                    long& rows, InputFacts& facts) {
   std::string bytes;
   std::string name;
-  if (auto e = loadInput(path, bytes, name)) return e->text();
+  if (auto e = loadInput(path, bytes, name, &facts)) return e->text();
   const long before = writer.rows();
   std::optional<std::string> writeError;
   auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
@@ -95,7 +97,59 @@ std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, 
   return std::nullopt;
 }
 
+std::string baseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// One source's entries: "<what>.file", ".entry" (inside an archive), ".size", ".sha256".
+void describeSource(InfoList& info, const std::string& what, const std::string& path, const InputFacts& facts) {
+  info.emplace_back(what + ".file", baseName(path));
+  if (!facts.entry.empty()) info.emplace_back(what + ".entry", facts.entry);
+  info.emplace_back(what + ".size", std::to_string(facts.size));
+  info.emplace_back(what + ".sha256", facts.sha256);
+}
+
+// The builder's entries of TELMARO_INFO. The edition is named by the options, or is the
+// newest date among the inputs (YYYY-MM-DD compares as text).
+InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const InputFacts& ken,
+                   const InputFacts& jig) {
+  InfoList info;
+  std::string edition = options.edition, from = "--edition";
+  if (edition.empty()) {
+    const auto consider = [&](const std::string& path, const InputFacts& facts) {
+      if (facts.date.empty() || facts.date <= edition) return;
+      edition = facts.date;
+      from = facts.entry.empty() ? "date of " + baseName(path) : "date of " + facts.entry + " in " + baseName(path);
+    };
+    consider(options.kenAll, ken);
+    if (!options.jigyosyo.empty()) consider(options.jigyosyo, jig);
+  }
+  if (!edition.empty()) {
+    info.emplace_back("edition", edition);
+    info.emplace_back("edition.from", from);
+  }
+  info.emplace_back("built", utcNow());
+  info.emplace_back("builder", builderVersion());
+  info.emplace_back("records.town", std::to_string(result.townRows));
+  info.emplace_back("records.business", std::to_string(result.businessRows));
+  describeSource(info, "ken_all", options.kenAll, ken);
+  if (!options.jigyosyo.empty()) describeSource(info, "jigyosyo", options.jigyosyo, jig);
+  return info;
+}
+
 }  // namespace
+
+std::string builderVersion() { return std::string("telmaro-mkdb ") + TELMARO_VERSION; }
 
 BuildResult buildMdb(const BuildOptions& options) {
   BuildResult result;
@@ -123,17 +177,27 @@ BuildResult buildMdb(const BuildOptions& options) {
     result.error = *e;
     return result;
   }
-  if (auto e = readInto(writer, options.kenAll, &readKenAll, options, result.townRows)) {
+  InputFacts kenFacts, jigFacts;
+  if (auto e = readInto(writer, options.kenAll, &readKenAll, options, result.townRows, kenFacts)) {
     result.error = e;
     return result;
   }
   if (!options.jigyosyo.empty()) {
-    if (auto e = readInto(writer, options.jigyosyo, &readJigyosyo, options, result.businessRows)) {
+    if (auto e = readInto(writer, options.jigyosyo, &readJigyosyo, options, result.businessRows, jigFacts)) {
       result.error = e;
       return result;
     }
   }
   if (options.progress) options.progress(writer.rows());
+  InfoList info = buildInfo(options, result, kenFacts, jigFacts);
+  info.insert(info.end(), options.extraInfo.begin(), options.extraInfo.end());
+  for (const auto& [key, value] : info) {
+    if (key == "edition") result.edition = value;
+    if (auto e = writer.addInfo(key, value)) {
+      result.error = *e;
+      return result;
+    }
+  }
   if (auto e = writer.finish()) {
     result.error = *e;
     return result;

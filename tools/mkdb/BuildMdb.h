@@ -1,6 +1,8 @@
 // The whole build of TELMARO.MDB: inputs read into a temporary file beside the output, which
-// replaces the output only once it is complete.
+// replaces the output only once it is complete, with TELMARO_INFO saying what it was built from.
 #pragma once
+
+#include "mkdb/MdbInfo.h"
 
 #include <functional>
 #include <optional>
@@ -19,13 +21,23 @@ struct BuildOptions {
   // Called with the temporary file's path as soon as it exists, so that the caller can remove
   // it if the process is stopped by a signal.
   std::function<void(const std::string&)> tempCreated;
+
+  // The data's edition, YYYY-MM-DD; empty for the newest date of the CSV files read (the
+  // entries' dates inside archives, a bare file's own date).
+  std::string edition;
+  // Further TELMARO_INFO entries (where the inputs came from), written after the builder's own.
+  InfoList extraInfo;
 };
 
 struct BuildResult {
   std::optional<std::string> error;  // the message for the user; empty on success
   long townRows = 0;
   long businessRows = 0;
+  std::string edition;  // as recorded; empty when no input carried a date
 };
+
+// The builder's name and version as TELMARO_INFO records it: "telmaro-mkdb 1.0.0".
+std::string builderVersion();
 
 // Builds options.output. On failure (output exists without force, an input is missing or
 // malformed, the disk is full) the error names the file and, for malformed input, the line;

@@ -1,12 +1,16 @@
 // Reading input files and unpacking zip archives with libzip.
 #include "mkdb/InputFile.h"
 
+#include "mkdb/Sha256.h"
+
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -33,7 +37,7 @@ bool looksLikeZip(std::string_view bytes) {
 }
 
 std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, std::string& csv,
-                                     std::string& entryName) {
+                                     std::string& entryName, std::time_t* modified) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &error);
@@ -61,6 +65,16 @@ std::optional<InputError> extractCsv(std::string_view zipBytes, const std::strin
     }
   }
   if (index < 0) return InputError{fileName, 0, "the zip archive holds no .csv file"};
+  if (modified) {
+    // libzip turns the entry's DOS date and time, which carry no time zone, into a time_t
+    // through local time; localDate() turns it back into the same calendar date.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    *modified = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+                        (st.valid & ZIP_STAT_MTIME)
+                    ? st.mtime
+                    : std::time_t{-1};
+  }
 
   std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
   if (!entry) return InputError{fileName, 0, "cannot open " + entryName + ": " + zip_strerror(archive.get())};
@@ -76,7 +90,16 @@ std::optional<InputError> extractCsv(std::string_view zipBytes, const std::strin
   return std::nullopt;
 }
 
-std::optional<InputError> loadInput(const std::string& path, std::string& bytes, std::string& name) {
+std::string localDate(std::time_t t) {
+  std::tm tm{};
+  if (t == -1 || !::localtime_r(&t, &tm)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return text;
+}
+
+std::optional<InputError> loadInput(const std::string& path, std::string& bytes, std::string& name,
+                                    InputFacts* facts) {
   name = path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return InputError{path, 0, std::string("cannot open: ") + std::strerror(errno)};
@@ -97,14 +120,27 @@ std::optional<InputError> loadInput(const std::string& path, std::string& bytes,
     }
     raw.append(buffer, static_cast<size_t>(n));
   }
+  struct stat st;
+  const bool dated = ::fstat(fd, &st) == 0;
   ::close(fd);
+  if (facts) {
+    facts->size = static_cast<long long>(raw.size());
+    facts->sha256 = sha256Hex(raw);
+    facts->entry.clear();
+    facts->date = dated ? localDate(st.st_mtime) : "";
+  }
   if (!looksLikeZip(raw)) {
     bytes = std::move(raw);
     return std::nullopt;
   }
   std::string entryName;
-  if (auto e = extractCsv(raw, path, bytes, entryName)) return e;
+  std::time_t modified = -1;
+  if (auto e = extractCsv(raw, path, bytes, entryName, &modified)) return e;
   name = path + " (" + entryName + ")";
+  if (facts) {
+    facts->entry = entryName;
+    facts->date = localDate(modified);
+  }
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The SQLite side of the build: schema, bulk insert in one transaction, indexes, statistics.
 #include "mkdb/MdbWriter.h"
 
+#include "mkdb/MdbInfo.h"
 #include "mkdb/Prefectures.h"
 
 #include <sqlite3.h>
@@ -56,7 +57,7 @@ std::optional<std::string> MdbWriter::open(const std::string& path) {
   if (auto e = exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
                     " PRAGMA cache_size=-65536; BEGIN;"))
     return e;
-  if (auto e = exec(mdbSchema().c_str())) return e;
+  if (auto e = exec((mdbSchema() + infoSchema()).c_str())) return e;
   const char* insert = "INSERT INTO ZIPDATA VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
   if (sqlite3_prepare_v2(db_, insert, -1, &insert_, nullptr) != SQLITE_OK) return failure("cannot prepare the insert");
   return std::nullopt;
@@ -91,6 +92,18 @@ std::optional<std::string> MdbWriter::add(const PostalRecord& rec) {
   sqlite3_clear_bindings(insert_);
   if (rc != SQLITE_DONE) return failure("cannot insert a row");
   ++nextId_;
+  return std::nullopt;
+}
+
+std::optional<std::string> MdbWriter::addInfo(const std::string& key, const std::string& value) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO TELMARO_INFO VALUES (?1, ?2)", -1, &stmt, nullptr) != SQLITE_OK)
+    return failure("cannot prepare the information insert");
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return failure("cannot record the database's information");
   return std::nullopt;
 }
 

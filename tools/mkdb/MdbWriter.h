@@ -1,4 +1,5 @@
-// Writing TELMARO.MDB: the ZIPDATA and 県TBL tables, their indexes, in one SQLite file.
+// Writing TELMARO.MDB: the ZIPDATA and 県TBL tables, their indexes, and TELMARO_INFO, in one
+// SQLite file.
 #pragma once
 
 #include "mkdb/PostalRecord.h"
@@ -33,6 +34,9 @@ class MdbWriter {
 
   // Adds rec as the next ZIPDATA row; ids run from 1 in the order of the calls.
   std::optional<std::string> add(const PostalRecord& rec);
+
+  // Records key and value in TELMARO_INFO, replacing an earlier value of key.
+  std::optional<std::string> addInfo(const std::string& key, const std::string& value);
 
   // Writes 県TBL, creates the indexes, commits, gathers the planner's statistics, leaves the
   // file in rollback-journal (DELETE) mode and closes it.

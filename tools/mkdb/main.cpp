@@ -1,18 +1,21 @@
 // telmaro-mkdb: builds TELMARO.MDB from Japan Post's ken_all.zip and jigyosyo.zip.
 #include "mkdb/BuildMdb.h"
+#include "mkdb/MdbInfo.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: telmaro-mkdb [--force] OUTPUT KEN_ALL [JIGYOSYO]\n"
+    "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"
+    "       telmaro-mkdb --info FILE\n"
     "\n"
     "Builds the postal database OUTPUT (TELMARO.MDB, an SQLite file that telmaro reads) from\n"
     "Japan Post's published postal-code data.\n"
@@ -22,6 +25,14 @@ constexpr const char* kUsage =
     "  JIGYOSYO   the business-office data (optional): jigyosyo.zip or JIGYOSYO.CSV\n"
     "\n"
     "  --force    replace OUTPUT when it exists\n"
+    "  --edition YYYY-MM-DD\n"
+    "             the data's edition as the database records it; without it, the newest\n"
+    "             modification date of the CSV files inside the archives (of a bare CSV file,\n"
+    "             the file's own date)\n"
+    "  --info FILE\n"
+    "             show what the database FILE was built from: its edition, when and by which\n"
+    "             builder, the record counts, and each source file's name, size and SHA-256\n"
+    "             (\"edition unknown\" for a database made without this record)\n"
     "  --help     show this text\n"
     "\n"
     "The database is written to a temporary file beside OUTPUT and renamed to OUTPUT only when\n"
@@ -44,17 +55,50 @@ int usageError(const char* what) {
   return 2;
 }
 
+// --info FILE: prints the database's TELMARO_INFO.
+int showInfo(const std::string& path) {
+  std::string error;
+  const auto info = telmaro::mkdb::readInfo(path, error);
+  if (!info) {
+    std::fprintf(stderr, "telmaro-mkdb: %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::fputs(telmaro::mkdb::describeInfo(*info).c_str(), stdout);
+  return 0;
+}
+
+// The value of an option that takes one: "--name VALUE" or "--name=VALUE". Returns false when
+// arg is not the option; value stays empty when it is the option without a value.
+bool optionValue(const std::string& name, int argc, char** argv, int& i, std::optional<std::string>& value) {
+  const std::string arg = argv[i];
+  if (arg == name) {
+    value = i + 1 < argc ? std::optional<std::string>(argv[++i]) : std::nullopt;
+    if (!value) value = std::string();
+    return true;
+  }
+  if (arg.starts_with(name + "=")) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   telmaro::mkdb::BuildOptions options;
   std::vector<std::string> files;
+  std::optional<std::string> infoFile, edition;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (!optionsEnded && (optionValue("--info", argc, argv, i, infoFile) ||
+                          optionValue("--edition", argc, argv, i, edition))) {
+      continue;
     }
     if (!optionsEnded && arg == "--force") {
       options.force = true;
@@ -65,6 +109,16 @@ int main(int argc, char** argv) {
     } else {
       files.push_back(arg);
     }
+  }
+  if (infoFile) {
+    if (infoFile->empty()) return usageError("--info needs a database file");
+    if (!files.empty() || options.force || edition) return usageError("--info takes one database file and no other option");
+    return showInfo(*infoFile);
+  }
+  if (edition) {
+    if (!telmaro::mkdb::isEditionDate(*edition))
+      return usageError(("--edition needs a date YYYY-MM-DD, not \"" + *edition + "\"").c_str());
+    options.edition = *edition;
   }
   if (files.size() < 2) return usageError("OUTPUT and KEN_ALL are needed");
   if (files.size() > 3) return usageError("too many files");

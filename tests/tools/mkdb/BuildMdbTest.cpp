@@ -3,7 +3,14 @@
 #include "support/Fixtures.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +44,13 @@ struct Inputs {
     test::writeZip(ken, "KEN_ALL.CSV", townCsv());
     telmaro::test::writeFile(QString::fromStdString(jig), QByteArray::fromStdString(businessCsv()));
   }
-  BuildOptions options() const { return {out, ken, jig, false, {}, {}}; }
+  BuildOptions options() const {
+    BuildOptions o;
+    o.output = out;
+    o.kenAll = ken;
+    o.jigyosyo = jig;
+    return o;
+  }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 };
 
@@ -146,6 +159,83 @@ TEST(BuildMdb, AFailedBuildLeavesTheOutputAsItWas) {
         EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "ken_all.zip"}));
       }
     }
+  }
+}
+
+std::time_t localTime(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::string sha256Of(const std::string& path) {
+  return QCryptographicHash::hash(telmaro::test::readFile(QString::fromStdString(path)), QCryptographicHash::Sha256)
+      .toHex()
+      .toStdString();
+}
+
+// What TELMARO_INFO records: the edition from the newest input or as named, and each source.
+TEST(BuildMdb, RecordsWhatTheDatabaseWasBuiltFrom) {
+  struct Case {
+    const char* name;
+    std::time_t kenDate, jigDate;  // of the zip entry, and of the bare business CSV
+    bool withBusinesses;
+    std::string named;  // --edition
+    std::string edition, from;
+  };
+  const std::vector<Case> cases = {
+      {"town archive newer", localTime(2025, 9, 30), localTime(2025, 8, 29), true, "", "2025-09-30",
+       "date of KEN_ALL.CSV in ken_all.zip"},
+      {"business file newer", localTime(2025, 8, 29), localTime(2025, 10, 1), true, "", "2025-10-01",
+       "date of JIGYOSYO.CSV"},
+      {"town archive alone", localTime(2024, 2, 29), localTime(2030, 1, 1), false, "", "2024-02-29",
+       "date of KEN_ALL.CSV in ken_all.zip"},
+      {"named edition wins", localTime(2025, 9, 30), localTime(2025, 10, 1), true, "2025-07-31", "2025-07-31",
+       "--edition"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs in;
+    test::writeZip(in.ken, "KEN_ALL.CSV", townCsv(), c.kenDate);
+    const timespec times[2] = {{c.jigDate, 0}, {c.jigDate, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, in.jig.c_str(), times, 0), 0);
+    auto options = in.options();
+    if (!c.withBusinesses) options.jigyosyo.clear();
+    options.edition = c.named;
+    options.extraInfo = {{"ken_all.url", "https://example.org/ken_all.zip"}};
+    const std::time_t before = std::time(nullptr);
+    const auto result = buildMdb(options);
+    ASSERT_EQ(result.error, std::nullopt);
+    EXPECT_EQ(result.edition, c.edition);
+
+    Rows expected = {{"edition", c.edition},
+                     {"edition.from", c.from},
+                     {"builder", "telmaro-mkdb " TELMARO_VERSION},
+                     {"records.town", "3"},
+                     {"records.business", c.withBusinesses ? "1" : "0"},
+                     {"ken_all.file", "ken_all.zip"},
+                     {"ken_all.entry", "KEN_ALL.CSV"},
+                     {"ken_all.size", std::to_string(QFileInfo(QString::fromStdString(in.ken)).size())},
+                     {"ken_all.sha256", sha256Of(in.ken)}};
+    if (c.withBusinesses) {
+      expected.push_back({"jigyosyo.file", "JIGYOSYO.CSV"});
+      expected.push_back({"jigyosyo.size", std::to_string(businessCsv().size())});
+      expected.push_back({"jigyosyo.sha256", sha256Of(in.jig)});
+    }
+    expected.push_back({"ken_all.url", "https://example.org/ken_all.zip"});
+    EXPECT_EQ(query(in.out, "SELECT key, value FROM TELMARO_INFO WHERE key <> 'built' ORDER BY rowid"), expected);
+
+    // The build time, in UTC, between the start of the build and now.
+    const std::string built = query(in.out, "SELECT value FROM TELMARO_INFO WHERE key = 'built'").at(0).at(0);
+    std::tm tm{};
+    ASSERT_NE(::strptime(built.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm), nullptr) << built;
+    const std::time_t at = ::timegm(&tm);
+    EXPECT_GE(at, before);
+    EXPECT_LE(at, std::time(nullptr));
   }
 }
 

@@ -17,7 +17,11 @@ using Rows = std::vector<std::vector<std::string>>;
 // Builds TELMARO.MDB in dir from data/ken_all.zip and data/jigyosyo.zip.
 std::string buildBundled(const TempDir& dir, BuildResult& result) {
   const std::string out = dir.file("TELMARO.MDB").toStdString();
-  result = buildMdb({out, TELMARO_DATA_DIR "/ken_all.zip", TELMARO_DATA_DIR "/jigyosyo.zip", false, {}, {}});
+  BuildOptions options;
+  options.output = out;
+  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
+  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+  result = buildMdb(options);
   return out;
 }
 
@@ -32,6 +36,9 @@ TEST(BundledData, BuildsTheWholeCountry) {
   EXPECT_EQ(result.businessRows, 22428);
   EXPECT_EQ(one(db, "SELECT count(*) || ' ' || min(id) || ' ' || max(id) FROM ZIPDATA"), "146923 1 146923");
   EXPECT_EQ(one(db, "SELECT count(*) FROM 県TBL"), "47");
+  // The archives date their CSV entries with the data's edition.
+  EXPECT_EQ(result.edition, "2025-09-30");
+  EXPECT_EQ(one(db, "SELECT value FROM TELMARO_INFO WHERE key = 'edition'"), "2025-09-30");
   // Business rows are the last ones and the only ones without prefecture kana.
   EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL"), "22428");
   EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL AND id <= 124495"), "0");

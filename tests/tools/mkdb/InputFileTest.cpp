@@ -3,7 +3,13 @@
 #include "support/Fixtures.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
+#include <QCryptographicHash>
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 namespace telmaro::mkdb {
 namespace {
@@ -67,6 +73,57 @@ TEST(InputFile, RefusesDamagedArchivesNamingTheFile) {
     ASSERT_TRUE(e) << c.name;
     EXPECT_EQ(e->line, 0) << c.name;
     EXPECT_EQ(e->text().substr(0, c.error.size()), c.error) << c.name << ": " << e->text();
+  }
+}
+
+std::time_t localTime(int year, int month, int day, int hour) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+// The facts recorded in the database: the file's own size and digest, the entry's name and
+// its date inside an archive, the file's date for a bare CSV. Dates at the day's first and
+// last hour show that no time-zone shift moves them to a neighbouring day.
+TEST(InputFile, TellsWhatTheFileWas) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::time_t modified;
+    bool zipped;
+    const char* date;
+  };
+  const std::vector<Case> cases = {
+      {"archive, early in the day", localTime(2025, 9, 30, 0), true, "2025-09-30"},
+      {"archive, late in the day", localTime(2024, 2, 29, 23), true, "2024-02-29"},
+      {"bare CSV", localTime(2026, 1, 1, 0), false, "2026-01-01"},
+      {"bare CSV, last day of a year", localTime(2025, 12, 31, 23), false, "2025-12-31"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.file(c.zipped ? "ken_all.zip" : "KEN_ALL.CSV").toStdString();
+    if (c.zipped) {
+      test::writeZip(path, "KEN_ALL.CSV", csvText(), c.modified);
+      // The archive file's own date differs; only the entry's counts.
+      const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+      ::utimensat(AT_FDCWD, path.c_str(), now, 0);
+    } else {
+      telmaro::test::writeFile(QString::fromStdString(path), QByteArray::fromStdString(csvText()));
+      const timespec times[2] = {{c.modified, 0}, {c.modified, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    const QByteArray file = telmaro::test::readFile(QString::fromStdString(path));
+    std::string bytes, name;
+    InputFacts facts;
+    ASSERT_FALSE(loadInput(path, bytes, name, &facts)) << c.name;
+    EXPECT_EQ(bytes, csvText()) << c.name;
+    EXPECT_EQ(facts.date, c.date) << c.name;
+    EXPECT_EQ(facts.entry, c.zipped ? "KEN_ALL.CSV" : "") << c.name;
+    EXPECT_EQ(facts.size, file.size()) << c.name;
+    EXPECT_EQ(facts.sha256, QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().toStdString()) << c.name;
   }
 }
 

@@ -60,8 +60,10 @@ struct Inputs {
 TEST(MkdbCommand, HelpDescribesTheCommand) {
   const CommandRun r = mkdb({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.out.startsWith("Usage: telmaro-mkdb [--force] OUTPUT KEN_ALL [JIGYOSYO]\n")) << r.out.toStdString();
-  for (const char* word : {"--force", "ken_all.zip", "jigyosyo.zip", "utf_ken_all", "temporary file"})
+  EXPECT_TRUE(r.out.startsWith("Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"))
+      << r.out.toStdString();
+  for (const char* word : {"--force", "ken_all.zip", "jigyosyo.zip", "utf_ken_all", "temporary file", "--edition",
+                           "--info FILE", "SHA-256", "edition unknown"})
     EXPECT_TRUE(r.out.contains(word)) << word;
   EXPECT_EQ(r.err, "");
 }
@@ -76,6 +78,12 @@ TEST(MkdbCommand, WrongArgumentsExitWithTwo) {
       {{"OUT"}, "telmaro-mkdb: OUTPUT and KEN_ALL are needed\n"},
       {{"--forse", "OUT", "KEN"}, "telmaro-mkdb: unknown option --forse\n"},
       {{"OUT", "KEN", "JIG", "MORE"}, "telmaro-mkdb: too many files\n"},
+      {{"--edition", "2025-02-30", "OUT", "KEN"}, "telmaro-mkdb: --edition needs a date YYYY-MM-DD, not \"2025-02-30\"\n"},
+      {{"--edition=2025/09/30", "OUT", "KEN"}, "telmaro-mkdb: --edition needs a date YYYY-MM-DD, not \"2025/09/30\"\n"},
+      {{"OUT", "KEN", "--edition"}, "telmaro-mkdb: --edition needs a date YYYY-MM-DD, not \"\"\n"},
+      {{"--info"}, "telmaro-mkdb: --info needs a database file\n"},
+      {{"--info", "A.MDB", "B.MDB"}, "telmaro-mkdb: --info takes one database file and no other option\n"},
+      {{"--force", "--info", "A.MDB"}, "telmaro-mkdb: --info takes one database file and no other option\n"},
   };
   for (const auto& c : cases) {
     const CommandRun r = mkdb(c.args);
@@ -109,6 +117,34 @@ TEST(MkdbCommand, MalformedInputNamesFileAndLineAndKeepsTheOutput) {
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err, "telmaro-mkdb: " + in.out + ": exists already (--force replaces it)\n");
   EXPECT_EQ(telmaro::test::readFile(in.out), "previous database");
+}
+
+TEST(MkdbCommand, InfoShowsWhatTheDatabaseWasBuiltFrom) {
+  Inputs in;
+  const CommandRun built = mkdb({"--edition", "2025-09-30", in.out, in.ken, in.jig});
+  ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+  const CommandRun r = mkdb({"--info", in.out});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.err, "");
+  const QStringList lines = r.out.split('\n');
+  ASSERT_GE(lines.size(), 4) << r.out.toStdString();
+  EXPECT_EQ(lines[0], "edition:          2025-09-30");
+  EXPECT_EQ(lines[1], "edition.from:     --edition");
+  EXPECT_TRUE(lines[2].startsWith("built:            20")) << lines[2].toStdString();
+  for (const char* line : {"records.town:     50", "records.business: 1", "ken_all.file:     ken_all.zip",
+                              "ken_all.entry:    KEN_ALL.CSV", "jigyosyo.file:    JIGYOSYO.CSV"})
+    EXPECT_TRUE(lines.contains(line)) << line << "\n" << r.out.toStdString();
+
+  // A database made before the table existed, and a file that is no database.
+  const QString old = in.dir.file("OLD.MDB");
+  telmaro::test::makeDatabase(old, telmaro::test::zipdataSchema());
+  const CommandRun unknown = mkdb({"--info", old});
+  EXPECT_EQ(unknown.exitCode, 0);
+  EXPECT_EQ(unknown.out, "edition unknown\n");
+  const CommandRun junk = mkdb({"--info", in.ken});
+  EXPECT_EQ(junk.exitCode, 1);
+  EXPECT_EQ(junk.out, "");
+  EXPECT_EQ(junk.err, "telmaro-mkdb: " + in.ken + ": not a database\n");
 }
 
 // Starts a build whose business file is a pipe that never delivers, waits until the

@@ -59,11 +59,14 @@ std::string jigyosyoRow(const std::string& code, const std::string& nameKana, co
          "," + q(zip) + "," + q(zip.substr(0, 3) + "  ") + "," + q("") + ",0,0,0\r\n";
 }
 
-void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes) {
+void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes,
+              std::time_t modified) {
   int err = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   zip_source_t* src = z ? zip_source_buffer(z, bytes.data(), bytes.size(), 0) : nullptr;
-  if (!src || zip_file_add(z, entryName.c_str(), src, ZIP_FL_ENC_UTF_8) < 0 || zip_close(z) != 0) {
+  const zip_int64_t index = src ? zip_file_add(z, entryName.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+  if (index < 0 || (modified != 0 && zip_file_set_mtime(z, static_cast<zip_uint64_t>(index), modified, 0) != 0) ||
+      zip_close(z) != 0) {
     std::fprintf(stderr, "cannot write the zip archive %s\n", path.c_str());
     std::abort();
   }

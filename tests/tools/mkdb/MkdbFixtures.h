@@ -4,6 +4,7 @@
 
 #include "mkdb/PostalRecord.h"
 
+#include <ctime>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,8 +30,10 @@ std::string jigyosyoRow(const std::string& code, const std::string& nameKana, co
                         const std::string& pref, const std::string& city, const std::string& town,
                         const std::string& block, const std::string& zip);
 
-// Writes a zip archive at path holding one entry, deflated.
-void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes);
+// Writes a zip archive at path holding one entry, deflated, dated modified (local time) when
+// that is not 0.
+void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes,
+              std::time_t modified = 0);
 
 // Runs sql on the SQLite file at path (opened read-only) and returns every row, each value as
 // text and Null as "NULL". Aborts the test program when the query fails.
