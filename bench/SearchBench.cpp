@@ -80,7 +80,7 @@ class BenchView : public SearchView {
   QString cityText() const override { return QString::fromUtf8(c_.cityText); }
   void clearCityList() override {}
   void clearRows() override { model.clearRows(); }
-  void addRows(std::vector<ResultRow> rows) override { model.addRows(std::move(rows)); }
+  void addRows(ResultRows rows) override { model.addRows(std::move(rows)); }
 
   ResultListModel model;
 

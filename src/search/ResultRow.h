@@ -1,12 +1,13 @@
-// One row of the result list, and the list operations that the row loader and the detail fill use.
+// One row of the result list, and the list operations that the search uses.
 #pragma once
 
 #include <QString>
 
 #include <array>
-#include <vector>
 
 namespace telmaro {
+
+class ResultRows;
 
 struct ResultRow {
   QString text;                 // column 1 "選択/入力順": the record id, right-aligned in seven characters
@@ -18,12 +19,13 @@ class ResultList {
  public:
   virtual ~ResultList() = default;
 
-  // Removes every row.
+  // Removes every row and gives their memory back.
   virtual void clearRows() = 0;
 
-  // Appends rows in the order given. Once the user has sorted the list by a column, the list's
-  // own sort places each new row, so the list stays sorted.
-  virtual void addRows(std::vector<ResultRow> rows) = 0;
+  // Appends the rows of one load in their order, taking them over. Once the user has sorted the
+  // list by a column, the list's own sort places each new row, so the list stays sorted. A search
+  // that found nothing passes an empty set: the list then says so.
+  virtual void addRows(ResultRows rows) = 0;
 };
 
 }  // namespace telmaro

@@ -48,11 +48,21 @@ void SearchRun::F_SERTCH(const QString& key) {
     if (!superseded()) windUp();
     return;
   }
-  std::vector<ResultRow> rows = loadRows(*rs, boxes_);
+  RowLoad load = loadRows(*rs);
   rs->close();
   conn.close();
-  if (superseded()) return;  // a message box of the loader let a newer search run
-  view_.addRows(std::move(rows));
+  if (load.failed) {
+    // A failed step or a record set past the limits: no rows at all, never part of them.
+    boxes_.ok(load.failed->description);
+    if (!superseded()) windUp();
+    return;
+  }
+  view_.addRows(std::move(load.rows));
+  if (load.nullRows > 0) {
+    // One box for the whole search, however many records were left out.
+    boxes_.ok(load.nullMessage());
+    if (superseded()) return;  // the box let a newer search run; the list is its own now
+  }
   windUp();
 }
 

@@ -1,7 +1,7 @@
 // The search: F_SERTCH and the two search buttons, over the window as a SearchView.
 #pragma once
 
-#include "search/ResultRow.h"
+#include "search/ResultRows.h"
 
 #include <QString>
 

@@ -1,44 +1,13 @@
 // The self-sorting table model behind the result list.
 #include "ui/ResultListModel.h"
 
+#include "search/RowOrder.h"
+
 #include <algorithm>
 #include <cassert>
-#include <iterator>
+#include <numeric>
 
 namespace telmaro {
-
-const QString& columnText(const ResultRow& row, int column) {
-  static const QString kNone;
-  if (column == 0) return row.text;
-  if (column > 0 && column < int(row.sub.size())) return row.sub[std::size_t(column)];
-  return kNone;
-}
-
-namespace {
-
-// The positions of rows in ascending order of their column text; equal texts keep their order.
-std::vector<int> sortedOrder(const std::vector<ResultRow>& rows, int column) {
-  // The keys sit side by side, so the comparisons do not chase every row.
-  std::vector<std::pair<QStringView, int>> keys;
-  keys.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) keys.emplace_back(columnText(rows[i], column), int(i));
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  std::vector<int> order;
-  order.reserve(keys.size());
-  for (const auto& key : keys) order.push_back(key.second);
-  return order;
-}
-
-// rows rearranged so that position i holds the row that stood at order[i].
-std::vector<ResultRow> permuted(std::vector<ResultRow> rows, const std::vector<int>& order) {
-  std::vector<ResultRow> out;
-  out.reserve(rows.size());
-  for (int from : order) out.push_back(std::move(rows[std::size_t(from)]));
-  return out;
-}
-
-}  // namespace
 
 ResultListModel::ResultListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -49,76 +18,121 @@ void ResultListModel::addColumn(const QString& header) {
   endInsertColumns();
 }
 
-bool ResultListModel::before(const ResultRow& a, const ResultRow& b) const {
-  return QStringView(columnText(a, sortColumn_)).compare(columnText(b, sortColumn_)) < 0;
+std::pair<const ResultRows*, std::size_t> ResultListModel::locate(std::uint32_t number) const {
+  assert(number < total_);
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), number);
+  const std::size_t load = std::size_t(after - starts_.begin()) - 1;
+  return {&loads_[load], number - starts_[load]};
 }
 
 void ResultListModel::sortByColumn(int column) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   sortColumn_ = column;
-  const std::vector<int> order = sortedOrder(rows_, column);
-  std::vector<int> newPosition(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) newPosition[std::size_t(order[i])] = int(i);
-  rows_ = permuted(std::move(rows_), order);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<std::uint32_t> oldNumbers;
+  oldNumbers.reserve(std::size_t(before.size()));
+  for (const QModelIndex& index : before) oldNumbers.push_back(numberAt(index.row()));
+
+  if (order_.empty()) {
+    order_.resize(total_);
+    std::iota(order_.begin(), order_.end(), 0u);
+  }
+  RowSets sets;
+  for (const ResultRows& load : loads_) sets.loads.push_back(&load);
+  sets.starts = starts_;
+  telmaro::sortByColumn(order_, sets, column);
 
   // The persistent indexes (current cell, selection) follow their rows.
-  const QModelIndexList before = persistentIndexList();
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (const QModelIndex& index : before) {
-    after << this->index(newPosition[std::size_t(index.row())], index.column());
+  if (!before.isEmpty()) {
+    std::vector<std::uint32_t> position(total_);
+    for (std::size_t i = 0; i < order_.size(); ++i) position[order_[i]] = std::uint32_t(i);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+      after << index(int(position[oldNumbers[std::size_t(i)]]), before[i].column());
+    }
+    changePersistentIndexList(before, after);
   }
-  changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-const ResultRow& ResultListModel::rowAt(int row) const {
+ResultRow ResultListModel::rowAt(int row) const {
   assert(row >= 0 && row < rowCount());
-  return rows_[std::size_t(row)];
+  const auto [load, r] = locate(numberAt(row));
+  return load->row(r);
+}
+
+std::size_t ResultListModel::memoryBytes() const {
+  std::size_t bytes = order_.capacity() * sizeof(std::uint32_t);
+  for (const ResultRows& load : loads_) bytes += load.memoryBytes();
+  return bytes;
+}
+
+void ResultListModel::setNothingFound(bool value) {
+  if (nothingFound_ == value) return;
+  nothingFound_ = value;
+  emit nothingFoundChanged(value);
 }
 
 void ResultListModel::clearRows() {
   beginResetModel();
-  rows_.clear();
+  // Every load's blocks go back to the system at once; the order's memory with them.
+  loads_.clear();
+  loads_.shrink_to_fit();
+  starts_.clear();
+  std::vector<std::uint32_t>().swap(order_);
+  total_ = 0;
   endResetModel();
+  setNothingFound(false);
 }
 
-void ResultListModel::addRows(std::vector<ResultRow> rows) {
-  if (rows.empty()) return;
-  if (sortColumn_ >= 0) rows = permuted(std::move(rows), sortedOrder(rows, sortColumn_));
-  if (rows_.empty() || sortColumn_ < 0) {
-    const int first = rowCount();
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    if (rows_.empty()) {
-      rows_ = std::move(rows);
-    } else {
-      rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                   std::make_move_iterator(rows.end()));
+void ResultListModel::addRows(ResultRows rows) {
+  if (rows.empty()) {
+    setNothingFound(total_ == 0);
+    return;
+  }
+  setNothingFound(false);
+  const std::uint32_t first = total_;
+  const auto added = std::uint32_t(rows.size());
+  if (sortColumn_ < 0) {
+    beginInsertRows({}, int(first), int(first + added - 1));
+    starts_.push_back(first);
+    loads_.push_back(std::move(rows));
+    total_ += added;
+    if (!order_.empty()) {
+      for (std::uint32_t i = 0; i < added; ++i) order_.push_back(first + i);
     }
     endInsertRows();
     return;
   }
-  // New rows interleave with the old ones: merge (old rows first among equals) and reset.
+  // The new rows go after the old ones and one stable sort places them: among equal texts the
+  // old rows come first, the new ones in load order.
   beginResetModel();
-  const auto middle = std::ptrdiff_t(rows_.size());
-  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-               std::make_move_iterator(rows.end()));
-  std::inplace_merge(rows_.begin(), rows_.begin() + middle, rows_.end(),
-                     [this](const ResultRow& a, const ResultRow& b) { return before(a, b); });
+  starts_.push_back(first);
+  loads_.push_back(std::move(rows));
+  total_ += added;
+  if (order_.empty()) {
+    order_.resize(first);
+    std::iota(order_.begin(), order_.end(), 0u);
+  }
+  for (std::uint32_t i = 0; i < added; ++i) order_.push_back(first + i);
+  RowSets sets;
+  for (const ResultRows& load : loads_) sets.loads.push_back(&load);
+  sets.starts = starts_;
+  telmaro::sortByColumn(order_, sets, sortColumn_);
   endResetModel();
 }
 
-int ResultListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(rows_.size());
-}
+int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(total_); }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(headers_.size());
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return columnText(rows_[std::size_t(index.row())], index.column());
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(total_)) return {};
+  const auto [load, r] = locate(numberAt(index.row()));
+  return load->text(r, index.column(), kMaxShownChars);
 }
 
 QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,12 +1,14 @@
 // The rows of the result list and their order. The model sorts itself: once a sort column has
 // been chosen, every later row is placed by it, so the list stays sorted for the rest of the run.
+// It owns the loads' compact rows and makes a cell's text only when the view asks for it.
 #pragma once
 
-#include "search/ResultRow.h"
+#include "search/ResultRows.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace telmaro {
@@ -15,6 +17,10 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   Q_OBJECT
 
  public:
+  // The longest text a cell shows, in UTF-16 code units; a longer value is cut for the display
+  // only (rowAt gives it whole).
+  static constexpr qsizetype kMaxShownChars = 256;
+
   explicit ResultListModel(QObject* parent = nullptr);
 
   // Appends a column with its header text. Column 0 shows a row's text, column k its sub[k].
@@ -26,13 +32,20 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   void sortByColumn(int column);
   int sortColumn() const { return sortColumn_; }  // -1 until a column has been chosen
 
-  // The row shown at position row (0-based, as displayed). Precondition: 0 <= row < rowCount().
-  const ResultRow& rowAt(int row) const;
+  // The row shown at position row (0-based, as displayed), its texts whole.
+  // Precondition: 0 <= row < rowCount().
+  ResultRow rowAt(int row) const;
 
-  // ResultList. addRows takes the whole batch at once: pass all rows of one load in one call
-  // (merging into a sorted list costs one pass over the list per call).
+  // True from a load that added no rows until the next row or clear: the list says that
+  // nothing was found.
+  bool nothingFound() const { return nothingFound_; }
+
+  // The memory the rows hold.
+  std::size_t memoryBytes() const;
+
+  // ResultList. Each call adds one load; rows are never copied.
   void clearRows() override;
-  void addRows(std::vector<ResultRow> rows) override;
+  void addRows(ResultRows rows) override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,15 +53,25 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+ signals:
+  void nothingFoundChanged(bool nothingFound);
+
  private:
-  bool before(const ResultRow& a, const ResultRow& b) const;
+  // The load and its row for a row number.
+  std::pair<const ResultRows*, std::size_t> locate(std::uint32_t number) const;
+  std::uint32_t numberAt(int position) const {
+    return order_.empty() ? std::uint32_t(position) : order_[std::size_t(position)];
+  }
+  void setNothingFound(bool value);
 
   QStringList headers_;
-  std::vector<ResultRow> rows_;
+  std::vector<ResultRows> loads_;
+  std::vector<std::uint32_t> starts_;  // the first row number of each load
+  std::uint32_t total_ = 0;
+  // Display position -> row number; empty while the rows stand in load order.
+  std::vector<std::uint32_t> order_;
   int sortColumn_ = -1;
+  bool nothingFound_ = false;
 };
-
-// The text a row shows in column (0 = row text, 1..10 = sub-items); empty past column 10.
-const QString& columnText(const ResultRow& row, int column);
 
 }  // namespace telmaro

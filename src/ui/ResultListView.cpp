@@ -5,8 +5,11 @@
 #include "ui/Twips.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 namespace telmaro {
+
+const QString ResultListView::kNothingFound = QStringLiteral("該当するデータがありません");
 
 ResultListView::ResultListView(QWidget* parent)
     : QTreeView(parent), model_(new ResultListModel(this)) {
@@ -30,6 +33,16 @@ ResultListView::ResultListView(QWidget* parent)
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(header, &QHeaderView::sectionClicked, this, &ResultListView::columnClick);
   connect(this, &QAbstractItemView::clicked, this, &ResultListView::itemClick);
+  connect(model_, &ResultListModel::nothingFoundChanged, viewport(), [this] { viewport()->update(); });
+}
+
+void ResultListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (!model_->nothingFound() || model_->rowCount() > 0) return;
+  // Painted over the empty rows' area, not a box: the next search or row takes it away.
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(viewport()->rect(), Qt::AlignCenter, kNothingFound);
 }
 
 void ResultListView::addColumn(const QString& header, int widthTwips) {

@@ -22,9 +22,15 @@ class ResultListView : public QTreeView {
   // until the user drags its divider open.
   void addColumn(const QString& header, int widthTwips);
 
+  // Shown centred in the empty list after a search that found nothing.
+  static const QString kNothingFound;
+
  signals:
   // A click in the first column of a row: the user picked that row. Clicks elsewhere pick nothing.
   void rowPicked(const telmaro::ResultRow& row);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void columnClick(int section);

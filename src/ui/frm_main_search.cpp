@@ -100,7 +100,7 @@ class frm_main::SearchSide : public QObject, public SearchView {
   QString cityText() const override { return w_.cmbCITY->currentText(); }
   void clearCityList() override { cityList.clear(); }
   void clearRows() override { w_.resultList().clearRows(); }
-  void addRows(std::vector<ResultRow> rows) override { w_.resultList().addRows(std::move(rows)); }
+  void addRows(ResultRows rows) override { w_.resultList().addRows(std::move(rows)); }
 
   // Runs one of the search entry points under the handlers' error trap. A failure that escapes
   // the search (memory exhausted by a huge result, say) is shown and leaves the window usable.

@@ -3,11 +3,11 @@
 #include "search/RowLoader.h"
 
 #include "search/Database.h"
-#include "search/ScriptedBoxes.h"
 #include "search/TextPrint.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace telmaro {
 namespace {
@@ -23,10 +23,13 @@ void expectRow(const ResultRow& row, const char* text, const Sub& sub, const std
 
 struct Loaded {
   std::vector<ResultRow> rows;
-  QStringList messages;
+  DbStatus failed;
+  std::size_t nullRows = 0;
+  QStringList nullFields;
 };
 
-Loaded load(const QString& sql, const QString& query = "SELECT * FROM ZIPDATA ORDER BY 2, 1") {
+Loaded load(const QString& sql, const QString& query = "SELECT * FROM ZIPDATA ORDER BY 2, 1",
+            const RowLimits& limits = {}) {
   test::TempDir dir;
   const QString path = dir.file("TELMARO.MDB");
   test::makeDatabase(path, sql);
@@ -34,10 +37,13 @@ Loaded load(const QString& sql, const QString& query = "SELECT * FROM ZIPDATA OR
   EXPECT_FALSE(conn.open(path));
   DbResult<Recordset> rs = conn.execute(query);
   EXPECT_TRUE(rs) << rs.error().description.toStdString();
-  test::ScriptedBoxes boxes;
   Loaded out;
-  if (rs) out.rows = loadRows(*rs, boxes);
-  out.messages = boxes.oks;
+  if (!rs) return out;
+  RowLoad got = loadRows(*rs, limits);
+  for (std::size_t r = 0; r < got.rows.size(); ++r) out.rows.push_back(got.rows.row(r));
+  out.failed = got.failed;
+  out.nullRows = got.nullRows;
+  out.nullFields = got.nullFields;
   return out;
 }
 
@@ -73,7 +79,8 @@ TEST(RowLoader, EachFieldRule) {
     const Loaded got = load(test::zipdataSchema() + QStringLiteral("INSERT INTO ZIPDATA VALUES %1;").arg(QString::fromUtf8(c.values)));
     ASSERT_EQ(got.rows.size(), 1u) << c.name;
     expectRow(got.rows[0], c.text, c.sub, c.name);
-    EXPECT_TRUE(got.messages.isEmpty()) << c.name << ": " << got.messages.join('|').toStdString();
+    EXPECT_FALSE(got.failed) << c.name;
+    EXPECT_EQ(got.nullRows, 0u) << c.name;
   }
 }
 
@@ -81,11 +88,11 @@ TEST(RowLoader, RowsComeInRecordOrderAndNoRecordsGiveNone) {
   const Loaded all = load(test::smallPostalData(), "SELECT * FROM ZIPDATA ORDER BY id DESC");
   ASSERT_EQ(all.rows.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(all.rows[i].text, QString::number(6 - i).rightJustified(7));
-  EXPECT_TRUE(all.messages.isEmpty());
+  EXPECT_FALSE(all.failed);
 
   const Loaded none = load(test::smallPostalData(), "SELECT * FROM ZIPDATA WHERE id < 0");
   EXPECT_TRUE(none.rows.empty());
-  EXPECT_TRUE(none.messages.isEmpty());
+  EXPECT_FALSE(none.failed);
 }
 
 // Field positions come from the names, in any column order and letter case.
@@ -96,7 +103,8 @@ TEST(RowLoader, FieldsFoundByNameInAnyOrder) {
       "INSERT INTO ZIPDATA VALUES ('ｺ','ﾁｮｳ',42,2201,'青森市','青森県','0300801',NULL,'ｱｵﾓﾘｹﾝ','新町',NULL,'注','ｱｵﾓﾘｼ');"));
   ASSERT_EQ(got.rows.size(), 1u);
   expectRow(got.rows[0], "     42", {"030-0801", "青森県", "青森市", "新町", "注", "02201", "ｱｵﾓﾘｹﾝ", "ｱｵﾓﾘｼ", "ﾁｮｳ", "ｺ"}, "reordered");
-  EXPECT_TRUE(got.messages.isEmpty());
+  EXPECT_FALSE(got.failed);
+  EXPECT_EQ(got.nullRows, 0u);
 }
 
 struct MissingCase {
@@ -135,35 +143,73 @@ TEST(RowLoader, MissingFieldsAreSilent) {
                             "SELECT * FROM ZIPDATA");
     ASSERT_EQ(got.rows.size(), 1u) << c.name;
     expectRow(got.rows[0], c.text, c.sub, c.name);
-    EXPECT_TRUE(got.messages.isEmpty()) << c.name << ": " << got.messages.join('|').toStdString();
+    EXPECT_FALSE(got.failed) << c.name;
+    EXPECT_EQ(got.nullRows, 0u) << c.name;
   }
 }
 
-// A Null in a field shown unchanged is a failure: it is shown, its text stays empty and the row
-// (and the loading) goes on.
-TEST(RowLoader, NullInARequiredFieldIsShownAndTheRowGoesOn) {
+// A record with a Null in a field shown unchanged is left out and counted, with the fields named
+// once each; the records around it load as usual.
+TEST(RowLoader, RecordsWithANullInARequiredFieldAreLeftOutAndCounted) {
   const Loaded got = load(QStringLiteral(
       "CREATE TABLE ZIPDATA (id, 新郵便番号, 都道府県名漢字, 市区町村名漢字, 町域名漢字, 地方自治体コード, 都道府県名カタカナ,"
       " 市区町村名カタカナ, 町域名カタカナ, 会社名漢字, 会社名カタカナ, コメント漢字, コメントカナ);"
       "INSERT INTO ZIPDATA VALUES (1,'0600000',NULL,'札幌市',NULL,1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ',NULL,NULL,NULL,NULL,NULL),"
-      " (2,'0600001','北海道',NULL,'北一条',1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｷﾀ1ｼﾞｮｳ',NULL,NULL,NULL,NULL);"),
+      " (2,'0600001','北海道',NULL,'北一条',1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｷﾀ1ｼﾞｮｳ',NULL,NULL,NULL,NULL),"
+      " (3,'0600002','北海道','札幌市','北二条',1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｷﾀ2ｼﾞｮｳ',NULL,NULL,NULL,NULL),"
+      " (4,'0600003',NULL,NULL,'北三条',NULL,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｷﾀ3ｼﾞｮｳ',NULL,NULL,NULL,NULL),"
+      " (NULL,'0600004','北海道','札幌市','北四条',1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｷﾀ4ｼﾞｮｳ',NULL,NULL,NULL,NULL);"),
                           "SELECT * FROM ZIPDATA ORDER BY id");
-  ASSERT_EQ(got.rows.size(), 2u);
-  expectRow(got.rows[0], "      1", {"060-0000", "", "札幌市", " ", " ", "01101", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼ", " ", " "}, "Null prefecture");
-  expectRow(got.rows[1], "      2", {"060-0001", "北海道", "", "北一条", " ", "01101", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼ", "ｷﾀ1ｼﾞｮｳ", " "}, "Null city");
-  ASSERT_EQ(got.messages.size(), 2);
-  EXPECT_TRUE(got.messages[0].contains("都道府県名漢字")) << got.messages[0].toStdString();
-  EXPECT_TRUE(got.messages[1].contains("市区町村名漢字")) << got.messages[1].toStdString();
+  ASSERT_EQ(got.rows.size(), 1u);
+  expectRow(got.rows[0], "      3", {"060-0002", "北海道", "札幌市", "北二条", " ", "01101", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼ", "ｷﾀ2ｼﾞｮｳ", " "}, "kept");
+  EXPECT_FALSE(got.failed);
+  EXPECT_EQ(got.nullRows, 4u);
+  EXPECT_EQ(got.nullFields, QStringList({"id", "都道府県名漢字", "市区町村名漢字", "地方自治体コード"}));
+  RowLoad message;
+  message.nullRows = 4;
+  message.nullFields = got.nullFields;
+  EXPECT_EQ(message.nullMessage(),
+            "Invalid use of Null: id, 都道府県名漢字, 市区町村名漢字, 地方自治体コード\r4 件のレコードを表示していません。");
+  EXPECT_TRUE(RowLoad{}.nullMessage().isEmpty());
 }
 
-// A failing step to the next record is shown once and ends the loading with the rows read so far.
-TEST(RowLoader, AFailedMoveEndsTheLoading) {
+// A failing step to the next record ends the loading with its failure and no rows at all, so the
+// list is never left half filled.
+TEST(RowLoader, AFailedMoveEndsTheLoadingWithNoRows) {
   const Loaded got = load(test::smallPostalData(),
                           "SELECT *, CASE WHEN id = 3 THEN abs(-9223372036854775807 - 1) END AS x FROM ZIPDATA ORDER BY id");
-  ASSERT_EQ(got.rows.size(), 2u);
-  EXPECT_EQ(got.rows[1].text, "      2");
-  ASSERT_EQ(got.messages.size(), 1);
-  EXPECT_TRUE(got.messages[0].contains("overflow")) << got.messages[0].toStdString();
+  EXPECT_TRUE(got.rows.empty());
+  ASSERT_TRUE(got.failed);
+  EXPECT_EQ(got.failed->number, SQLITE_ERROR);
+  EXPECT_TRUE(got.failed->description.contains("overflow")) << got.failed->description.toStdString();
+}
+
+// A record set past the row or memory limit stops with kErrTooManyRows and no rows; one at the
+// limit loads whole.
+TEST(RowLoader, RecordSetsPastTheLimitsStopWithNoRows) {
+  const QString data = test::smallPostalData();  // six records
+  struct Case {
+    const char* name;
+    RowLimits limits;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"six rows allowed", {6, std::size_t(1) << 30}, false},
+      {"five rows allowed", {5, std::size_t(1) << 30}, true},
+      {"no rows allowed", {0, std::size_t(1) << 30}, true},
+      {"less memory than one block", {100, 1000}, true},
+  };
+  for (const Case& c : cases) {
+    const Loaded got = load(data, "SELECT * FROM ZIPDATA ORDER BY id", c.limits);
+    if (!c.stops) {
+      EXPECT_FALSE(got.failed) << c.name;
+      EXPECT_EQ(got.rows.size(), 6u) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(got.rows.empty()) << c.name;
+    ASSERT_TRUE(got.failed) << c.name;
+    EXPECT_EQ(got.failed->number, kErrTooManyRows) << c.name;
+  }
 }
 
 TEST(RowLoader, CityCodeFormat) {

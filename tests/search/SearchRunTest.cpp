@@ -52,9 +52,9 @@ class ScriptedView : public SearchView {
     log.append("clear");
     rows.clear();
   }
-  void addRows(std::vector<ResultRow> added) override {
+  void addRows(ResultRows added) override {
     log.append(QStringLiteral("rows %1").arg(added.size()));
-    for (auto& r : added) rows.push_back(std::move(r));
+    for (std::size_t r = 0; r < added.size(); ++r) rows.push_back(added.row(r));
   }
 
   QStringList ids() const {
@@ -216,18 +216,43 @@ TEST_F(SearchRunTest, SearchDuringALoaderMessageWins) {
   EXPECT_EQ(boxes.oks.size(), 1);
 }
 
-// The failure rule: a Null shown unchanged is reported and the rows still come.
-TEST_F(SearchRunTest, RowFailuresAreShownAndTheSearchGoesOn) {
+// Records with a Null in a field shown unchanged are left out, and one box for the whole search
+// names the field and how many were left out, however many there are.
+TEST_F(SearchRunTest, NullRowsAreLeftOutWithOneBoxPerSearch) {
   test::makeDatabase(path(), test::zipdataSchema().replace("市区町村名漢字 TEXT NOT NULL", "市区町村名漢字 TEXT") +
-                                 "INSERT INTO ZIPDATA VALUES (1,'0600000','北海道',NULL,NULL,1101,NULL,NULL,'ｷﾀ',NULL,NULL,NULL,NULL),"
-                                 " (2,'0600001','北海道','札幌市',NULL,1101,NULL,NULL,'ｷﾀｸ',NULL,NULL,NULL,NULL);");
+                                 "INSERT INTO ZIPDATA VALUES (1,'0600000','北海道','札幌市',NULL,1101,NULL,NULL,'ｷﾀ',NULL,NULL,NULL,NULL);"
+                                 "INSERT INTO ZIPDATA WITH RECURSIVE n(v) AS (SELECT 2 UNION ALL SELECT v + 1 FROM n WHERE v < 5001)"
+                                 " SELECT v, '0600001', '北海道', NULL, NULL, 1101, NULL, NULL, 'ｷﾀｸ', NULL, NULL, NULL, NULL FROM n;");
   typed("kita", "ｷﾀ");
   state.gSrchMode = "KANA";
   run.F_SERTCH("ｷﾀ");
-  EXPECT_EQ(view.ids(), QStringList({"1", "2"}));
-  EXPECT_EQ(view.rows[0].sub[3], "");
-  EXPECT_EQ(boxes.oks.size(), 1);
+  EXPECT_EQ(view.ids(), QStringList({"1"}));
+  ASSERT_EQ(boxes.oks.size(), 1);
+  EXPECT_EQ(boxes.oks[0], "Invalid use of Null: 市区町村名漢字\r5000 件のレコードを表示していません。");
+  EXPECT_EQ(view.log, QStringList({"clrclip", "clear", "wait+", "events", "rows 1", "wait-", "focus"}));
+}
+
+// A record set that fails part way (a damaged page met after the first rows) shows the engine's
+// text and leaves no rows at all.
+TEST_F(SearchRunTest, AFailingStepLeavesNoRows) {
+  test::makeDatabase(path(), "PRAGMA page_size = 1024;" + test::zipdataSchema() +
+                                 "INSERT INTO ZIPDATA WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
+                                 " SELECT v, '0600001', '北海道', '札幌市', '北一条西', 1101, 'ﾎｯｶｲﾄﾞｳ', 'ｻｯﾎﾟﾛｼ', 'ｷﾀ', NULL, NULL,"
+                                 " NULL, NULL FROM n;");
+  QByteArray bytes = test::readFile(path());
+  ASSERT_GT(bytes.size(), 40 * 1024);
+  bytes.replace(bytes.size() - 8 * 1024, 8 * 1024, QByteArray(8 * 1024, '\xff'));  // the last leaves
+  test::writeFile(path(), bytes);
+  typed("kita", "ｷﾀ");
+  state.gSrchMode = "KANA";
+  view.rows.resize(2);
+  run.F_SERTCH("ｷﾀ");
+  EXPECT_TRUE(view.rows.empty());
+  EXPECT_TRUE(view.log.filter("rows").isEmpty());
+  ASSERT_EQ(boxes.oks.size(), 1);
+  EXPECT_TRUE(boxes.oks[0].contains("malformed")) << boxes.oks[0].toStdString();
   EXPECT_EQ(view.log.last(), "focus");
+  EXPECT_FALSE(view.waitVisible);
 }
 
 // Keys that would break a hand-written query are plain values: no message, no rows, no change.

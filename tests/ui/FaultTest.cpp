@@ -355,16 +355,9 @@ void FaultTest::badDatabaseAfterStartUp() {
     QVERIFY(w().cmbKEN->hasFocus());
     QCOMPARE(ids(), good);  // the list is not the fill's to touch
   } else {
-    if (fault == Fault::DamagedPage) {
-      // The rows read before the damaged page stay, each once and in order; the loading ends
-      // at the damage.
-      const QStringList got = ids();
-      QVERIFY(!got.isEmpty());
-      QVERIFY(got.size() < good.size());
-      QCOMPARE(got, good.mid(0, got.size()));
-    } else {
-      QVERIFY(ids().isEmpty());
-    }
+    // A damaged page met part way ends the loading too: the rows read before it are not shown,
+    // so the list is never left half filled.
+    QVERIFY(ids().isEmpty());
     for (ClipField* field : w().Txtclip) QVERIFY(field->text().isEmpty());
     QVERIFY(w().LblWait->isHidden());
     QVERIFY(w().ListView1->hasFocus());

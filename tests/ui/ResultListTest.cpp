@@ -2,7 +2,7 @@
 // pick, all driven through real mouse events on the shown window.
 #include "UiTestSupport.h"
 
-#include "search/ResultRow.h"
+#include "search/ResultRows.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 
@@ -120,8 +120,8 @@ void ResultListTest::closedColumnsDragOpen() {
 }
 
 void ResultListTest::headerClickSortsIdsNumerically() {
-  main_->window->resultList().addRows({row(100, u"100-0001"_qs), row(3, u"300-0001"_qs),
-                                       row(12, u"200-0001"_qs), row(25, u"100-0002"_qs)});
+  main_->window->resultList().addRows(ResultRows::of({row(100, u"100-0001"_qs), row(3, u"300-0001"_qs),
+                                       row(12, u"200-0001"_qs), row(25, u"100-0002"_qs)}));
   QCOMPARE(ids(), (QStringList{u"100"_qs, u"3"_qs, u"12"_qs, u"25"_qs}));  // as added
   clickHeader(0);
   QCOMPARE(ids(), (QStringList{u"3"_qs, u"12"_qs, u"25"_qs, u"100"_qs}));
@@ -131,8 +131,8 @@ void ResultListTest::headerClickSortsIdsNumerically() {
 
 void ResultListTest::secondClickKeepsOrder() {
   // Rows 5 and 7 share a postal code: the second click must not swap them.
-  main_->window->resultList().addRows({row(9, u"300-0001"_qs), row(5, u"100-0001"_qs),
-                                       row(7, u"100-0001"_qs), row(1, u"200-0001"_qs)});
+  main_->window->resultList().addRows(ResultRows::of({row(9, u"300-0001"_qs), row(5, u"100-0001"_qs),
+                                       row(7, u"100-0001"_qs), row(1, u"200-0001"_qs)}));
   clickHeader(1);
   const QStringList first = ids();
   QCOMPARE(first, (QStringList{u"5"_qs, u"7"_qs, u"1"_qs, u"9"_qs}));
@@ -142,26 +142,26 @@ void ResultListTest::secondClickKeepsOrder() {
 
 void ResultListTest::laterRowsLandSorted() {
   ResultList& rows = main_->window->resultList();
-  rows.addRows({row(40, u"a"_qs), row(2, u"b"_qs)});
+  rows.addRows(ResultRows::of({row(40, u"a"_qs), row(2, u"b"_qs)}));
   clickHeader(0);
-  rows.addRows({row(1000, u"c"_qs), row(1, u"d"_qs), row(30, u"e"_qs)});
+  rows.addRows(ResultRows::of({row(1000, u"c"_qs), row(1, u"d"_qs), row(30, u"e"_qs)}));
   QCOMPARE(ids(), (QStringList{u"1"_qs, u"2"_qs, u"30"_qs, u"40"_qs, u"1000"_qs}));
   // A new search: emptied, then filled already ordered by the last clicked column.
   rows.clearRows();
   QCOMPARE(ids(), QStringList());
-  rows.addRows({row(8, u"x"_qs), row(6, u"y"_qs)});
+  rows.addRows(ResultRows::of({row(8, u"x"_qs), row(6, u"y"_qs)}));
   QCOMPARE(ids(), (QStringList{u"6"_qs, u"8"_qs}));
 }
 
 void ResultListTest::clickOnEmptyListSortsLaterRows() {
   clickHeader(1);
   QCOMPARE(list().model()->rowCount(), 0);
-  main_->window->resultList().addRows({row(1, u"900-0000"_qs), row(2, u"100-0000"_qs)});
+  main_->window->resultList().addRows(ResultRows::of({row(1, u"900-0000"_qs), row(2, u"100-0000"_qs)}));
   QCOMPARE(postals(), (QStringList{u"100-0000"_qs, u"900-0000"_qs}));
 }
 
 void ResultListTest::onlyFirstColumnPicks() {
-  main_->window->resultList().addRows({row(20, u"200-0000"_qs), row(10, u"100-0000"_qs)});
+  main_->window->resultList().addRows(ResultRows::of({row(20, u"200-0000"_qs), row(10, u"100-0000"_qs)}));
   clickHeader(0);
   QSignalSpy picked(&list(), &ResultListView::rowPicked);
   for (int column = 1; column <= 6; ++column) clickCell(0, column);
