@@ -41,6 +41,7 @@ class ResultListTest : public QObject {
   void laterRowsLandSorted();
   void clickOnEmptyListSortsLaterRows();
   void onlyFirstColumnPicks();
+  void nothingFoundIsPaintedUntilTheNextSearchOrRow();
 
  private:
   ResultListView& list() { return *main_->window->ListView1; }
@@ -177,6 +178,48 @@ void ResultListTest::onlyFirstColumnPicks() {
   const QModelIndexList selected = list().selectionModel()->selectedIndexes();
   QCOMPARE(selected.size(), 1);
   QCOMPARE(selected.front().column(), 0);
+}
+
+// Pixels of the list's row area that are not its background colour.
+static int inkedPixels(ResultListView& list) {
+  const QImage image = list.viewport()->grab().toImage();
+  const QRgb background = image.pixel(1, image.height() - 2);
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != background;
+  }
+  return n;
+}
+
+void ResultListTest::nothingFoundIsPaintedUntilTheNextSearchOrRow() {
+  ResultList& rows = main_->window->resultList();
+  QCOMPARE(inkedPixels(list()), 0);  // an empty list before any search says nothing
+  rows.addRows(ResultRows());        // a search that found nothing
+  QVERIFY(list().rows().nothingFound());
+  QVERIFY(inkedPixels(list()) > 50);
+  // The text sits in the middle of the row area.
+  const QImage image = list().viewport()->grab().toImage();
+  const QRect inked = [&] {
+    QRect r;
+    const QRgb background = image.pixel(1, image.height() - 2);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != background) r |= QRect(x, y, 1, 1);
+      }
+    }
+    return r;
+  }();
+  QVERIFY(qAbs(inked.center().x() - image.width() / 2) <= 2);
+  QVERIFY(qAbs(inked.center().y() - image.height() / 2) <= 2);
+
+  rows.clearRows();  // the next search
+  QVERIFY(!list().rows().nothingFound());
+  QCOMPARE(inkedPixels(list()), 0);
+  rows.addRows(ResultRows());
+  rows.addRows(ResultRows::of({row(1, u"100-0000"_qs)}));  // a row
+  QVERIFY(!list().rows().nothingFound());
+  rows.clearRows();
+  QCOMPARE(inkedPixels(list()), 0);
 }
 
 QTEST_MAIN(ResultListTest)
