@@ -284,6 +284,7 @@ bool frm_main::Form_Load() {
       close();
       return false;
     }
+    showEdition();
     ListSetup();
     F_setKEN();
   } catch (const DbError& error) {

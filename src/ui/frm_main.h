@@ -84,6 +84,11 @@ class frm_main : public QWidget {
   void Form_Activate();
   void BtnEND_Click();
   void Btn説明_Click();
+  // The edition of the database in use into the window's caption ("TELMARO" alone when it is
+  // unknown), frm_main_refresh.cpp; the load order calls it once the start-up has settled the
+  // database.
+  void showEdition();
+
   // KeyUp of TxtSRCH, for every released key (Enter as 13, whatever the modifiers): Enter with
   // a key made calls F_SERTCH with LblKN's text; any other release converts the box text into
   // the search state and LblKN. A failure is shown in an OK box.
