@@ -72,6 +72,7 @@ class BenchView : public SearchView {
   QString kanaLabelText() const override { return QString::fromUtf8(c_.key); }
   void clearDetailFields() override {}
   void setWaitVisible(bool) override {}
+  void setCancelOffered(bool) override {}
   void processPendingEvents() override { QCoreApplication::processEvents(); }
   void focusResultList() override {}
   int matchOption() const override { return c_.option; }

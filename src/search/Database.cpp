@@ -4,19 +4,126 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <mutex>
 #include <utility>
 
 namespace telmaro {
+
+// The count of one statement against its connection's bounds, kept by the progress handler.
+struct StatementWatch {
+  using Clock = std::chrono::steady_clock;
+
+  Connection::Bounds bounds;
+  Clock::time_point deadline;
+  Clock::time_point nextPoll;
+  long long work = 0;
+  int stoppedBy = 0;
+  bool polling = false;
+
+  void start() {
+    const Clock::time_point now = Clock::now();
+    deadline = now + bounds.timeLimit;
+    nextPoll = now + bounds.pollInterval;
+    work = 0;
+    stoppedBy = 0;
+  }
+
+  // Called every kProgressSteps virtual-machine steps; non-zero stops the statement.
+  int tick() {
+    if (stoppedBy) return 1;
+    if (++work > bounds.maxWork) return stop(kErrWorkLimit);
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) return stop(kErrTimeLimit);
+    if (bounds.poll && !polling && now >= nextPoll) {
+      polling = true;
+      const bool cancelled = bounds.poll();
+      polling = false;
+      const Clock::time_point after = Clock::now();
+      deadline += after - now;  // a modal box opened in there does not eat the statement's time
+      nextPoll = after + bounds.pollInterval;
+      if (cancelled) return stop(kErrCancelled);
+    }
+    return 0;
+  }
+
+  int stop(int number) {
+    stoppedBy = number;
+    return 1;
+  }
+
+  DbError error() const {
+    switch (stoppedBy) {
+      case kErrCancelled:
+        return DbError{kErrCancelled, QStringLiteral("処理を中止しました。")};
+      case kErrTimeLimit:
+        return DbError{kErrTimeLimit, QStringLiteral("処理が制限時間（%1 秒）を超えたため中止しました。")
+                                          .arg(double(bounds.timeLimit.count()) / 1000.0)};
+      default:
+        return DbError{kErrWorkLimit, QStringLiteral("処理量が上限を超えたため中止しました。")};
+    }
+  }
+};
+
 namespace {
 
-DbError errorOf(sqlite3* db, int rc) {
+// The engine's steps between two calls of the progress handler.
+constexpr int kProgressSteps = 1000;
+
+// The engine's memory, for every connection of the process together: the soft limit makes it
+// give back cache first, the hard one makes an allocation beyond it fail (SQLITE_NOMEM).
+constexpr sqlite3_int64 kSoftHeapLimit = 64ll << 20;
+constexpr sqlite3_int64 kHardHeapLimit = 256ll << 20;
+
+DbError errorOf(sqlite3* db, int rc, const StatementWatch* watch = nullptr) {
+  if (watch && watch->stoppedBy && (rc & 0xff) == SQLITE_INTERRUPT) return watch->error();
   const int number = db ? sqlite3_extended_errcode(db) : rc;
   const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return DbError{number, QString::fromUtf8(text)};
 }
 
+int onProgress(void* watch) { return static_cast<StatementWatch*>(watch)->tick(); }
+
 // A lock held by another process is waited for this long before the operation fails.
 constexpr int kBusyTimeoutMs = 200;
+
+// SQLite's advice for database files from elsewhere, applied to a connection just opened.
+DbStatus harden(sqlite3* db) {
+  const struct {
+    int option;
+    int value;
+  } configs[] = {
+      {SQLITE_DBCONFIG_DEFENSIVE, 1},          // no writing of the schema or of raw pages
+      {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},     // the schema may use harmless functions only
+      {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},     // the file's triggers never run
+      {SQLITE_DBCONFIG_ENABLE_VIEW, 0},        // nor its views
+      {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+  };
+  for (const auto& c : configs) {
+    if (sqlite3_db_config(db, c.option, c.value, nullptr) != SQLITE_OK) return errorOf(db, SQLITE_ERROR);
+  }
+  const struct {
+    int id;
+    int value;
+  } limits[] = {
+      {SQLITE_LIMIT_LENGTH, kMaxValueBytes},
+      {SQLITE_LIMIT_SQL_LENGTH, 100'000},
+      {SQLITE_LIMIT_COLUMN, 200},
+      {SQLITE_LIMIT_EXPR_DEPTH, 100},
+      {SQLITE_LIMIT_COMPOUND_SELECT, 10},
+      {SQLITE_LIMIT_VDBE_OP, 25'000},
+      {SQLITE_LIMIT_FUNCTION_ARG, 8},
+      {SQLITE_LIMIT_ATTACHED, 0},
+      {SQLITE_LIMIT_VARIABLE_NUMBER, 100},
+      {SQLITE_LIMIT_TRIGGER_DEPTH, 1},
+      {SQLITE_LIMIT_WORKER_THREADS, 0},
+  };
+  for (const auto& l : limits) sqlite3_limit(db, l.id, l.value);
+  // Checked page cells, no memory mapping of the file, and no statement that writes.
+  const int rc = sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0; PRAGMA query_only = ON;",
+                              nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return errorOf(db, rc);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -24,12 +131,14 @@ constexpr int kBusyTimeoutMs = 200;
 
 Connection::~Connection() { close(); }
 
-Connection::Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), watch_(std::move(other.watch_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
+    watch_ = std::move(other.watch_);
   }
   return *this;
 }
@@ -41,6 +150,11 @@ DbStatus Connection::open(const QString& path) {
   if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return DbError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file: %1").arg(path)};
   }
+  static std::once_flag heapLimits;
+  std::call_once(heapLimits, [] {
+    sqlite3_soft_heap_limit64(kSoftHeapLimit);
+    sqlite3_hard_heap_limit64(kHardHeapLimit);
+  });
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -49,8 +163,48 @@ DbStatus Connection::open(const QString& path) {
     return error;
   }
   sqlite3_extended_result_codes(db, 1);
+  if (DbStatus failed = harden(db)) {
+    sqlite3_close_v2(db);
+    return failed;
+  }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  watch_ = std::make_shared<StatementWatch>();
+  sqlite3_progress_handler(db, kProgressSteps, onProgress, watch_.get());
   db_ = db;
+  return std::nullopt;
+}
+
+void Connection::setBounds(Bounds bounds) {
+  if (watch_) watch_->bounds = std::move(bounds);
+}
+
+int Connection::stoppedBy() const { return watch_ ? watch_->stoppedBy : 0; }
+
+DbStatus Connection::requireOrdinaryTable(const QString& table) {
+  DbResult<Recordset> rs = execute(
+      QStringLiteral("SELECT type, sql FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')"),
+      {table});
+  if (!rs) return rs.error();
+  if (rs->eof()) return std::nullopt;
+  const QString type = rs->value(0).value_or(QString());
+  const QString sql = rs->value(1).value_or(QString()).simplified();
+  if (type == u"view") {
+    return DbError{kErrNotATable,
+                   QStringLiteral("%1 は通常の表ではなくビューです。データベースファイルが定めるビューは実行しません。").arg(table)};
+  }
+  if (sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+    return DbError{kErrNotATable,
+                   QStringLiteral("%1 は通常の表ではなく仮想表です。データベースファイルが定める仮想表は使いません。").arg(table)};
+  }
+  rs->close();
+  // A generated column computes its value at every read, by an expression of the file's making.
+  DbResult<Recordset> generated =
+      execute(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)"), {table});
+  if (!generated) return generated.error();
+  if (generated->value(0).value_or(QString()) != u"0") {
+    return DbError{kErrNotATable,
+                   QStringLiteral("%1 には計算で値を求める列があります。データベースファイルが定める計算は実行しません。").arg(table)};
+  }
   return std::nullopt;
 }
 
@@ -58,6 +212,7 @@ DbResult<Recordset> Connection::execute(const QString& sql, const QStringList& p
   if (!db_) return DbError{SQLITE_MISUSE, QStringLiteral("the connection is not open")};
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
+  watch_->start();
   int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     DbError error = errorOf(db_, rc);
@@ -76,11 +231,11 @@ DbResult<Recordset> Connection::execute(const QString& sql, const QStringList& p
   }
   rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    DbError error = errorOf(db_, rc);
+    DbError error = errorOf(db_, rc, watch_.get());
     sqlite3_finalize(stmt);
     return error;
   }
-  return Recordset(stmt, rc == SQLITE_DONE);
+  return Recordset(stmt, rc == SQLITE_DONE, watch_);
 }
 
 void Connection::close() {
@@ -93,7 +248,8 @@ void Connection::close() {
 
 // ---- Recordset ------------------------------------------------------------------------------
 
-Recordset::Recordset(sqlite3_stmt* stmt, bool eof) : stmt_(stmt), eof_(eof) {
+Recordset::Recordset(sqlite3_stmt* stmt, bool eof, std::shared_ptr<StatementWatch> watch)
+    : stmt_(stmt), watch_(std::move(watch)), eof_(eof) {
   const int n = sqlite3_column_count(stmt_);
   names_.reserve(n);
   for (int i = 0; i < n; ++i) names_.append(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
@@ -103,6 +259,7 @@ Recordset::~Recordset() { close(); }
 
 Recordset::Recordset(Recordset&& other) noexcept
     : stmt_(std::exchange(other.stmt_, nullptr)),
+      watch_(std::move(other.watch_)),
       eof_(std::exchange(other.eof_, true)),
       names_(std::move(other.names_)) {}
 
@@ -110,6 +267,7 @@ Recordset& Recordset::operator=(Recordset&& other) noexcept {
   if (this != &other) {
     close();
     stmt_ = std::exchange(other.stmt_, nullptr);
+    watch_ = std::move(other.watch_);
     eof_ = std::exchange(other.eof_, true);
     names_ = std::move(other.names_);
   }
@@ -123,7 +281,7 @@ DbStatus Recordset::moveNext() {
   if (rc == SQLITE_ROW) return std::nullopt;
   eof_ = true;
   if (rc == SQLITE_DONE) return std::nullopt;
-  return errorOf(sqlite3_db_handle(stmt_), rc);
+  return errorOf(sqlite3_db_handle(stmt_), rc, watch_.get());
 }
 
 DbResult<int> Recordset::fieldIndex(QStringView name) const {
@@ -169,6 +327,7 @@ void Recordset::close() {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
   }
+  watch_.reset();
   eof_ = true;
 }
 

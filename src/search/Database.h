@@ -4,6 +4,11 @@
 // SQL text, read the Recordset forward (eof / field / moveNext), close the record set, close the
 // connection. Nothing stays open between events. The file is opened read-only and is never
 // created: opening a path that holds no ordinary file fails and leaves nothing behind.
+//
+// The file may come from anywhere, so it is read as untrusted input: no trigger or view of the
+// file's making is ever run, its schema is not trusted to call functions with side effects,
+// page contents are checked as they are read, values are limited in length, every statement is
+// bounded in work and time, and the engine's memory is capped for the whole process.
 #pragma once
 
 #include "search/DbError.h"
@@ -12,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +29,18 @@ struct sqlite3_stmt;
 namespace telmaro {
 
 class Recordset;
+struct StatementWatch;
+
+// The longest text or blob value a statement may read or make. The longest field of a real
+// record is a few hundred bytes.
+inline constexpr int kMaxValueBytes = 1'000'000;
+
+// The engine's work one statement may do, in units of about a thousand virtual-machine steps.
+// Reading the whole of a real postal table takes about 2,700 units.
+inline constexpr long long kMaxWorkUnits = 200'000;
+
+// How long one statement may run unless its connection is given other bounds.
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit{10'000};
 
 class Connection {
  public:
@@ -37,7 +56,31 @@ class Connection {
   DbStatus open(const QString& path);
 
   // Prepares one SQL text, binds params to ?1, ?2, ... as text, and steps to the first row.
+  // A statement stopped by its bounds fails with kErrCancelled, kErrTimeLimit or kErrWorkLimit.
   DbResult<Recordset> execute(const QString& sql, const QStringList& params = {});
+
+  // The bounds of the statements executed after the call. Each statement starts a fresh count
+  // at execute() and keeps it until its record set ends: maxWork units of work and timeLimit
+  // of running time (time spent inside poll is not counted). poll, when set, is called about
+  // every pollInterval while the statement runs, from inside execute() and moveNext(); it may
+  // run anything but a use of this connection, and returning true stops the statement with
+  // kErrCancelled. Only one record set at a time is watched.
+  struct Bounds {
+    std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+    std::function<bool()> poll;
+    std::chrono::milliseconds pollInterval{50};
+    long long maxWork = kMaxWorkUnits;
+  };
+  void setBounds(Bounds bounds);
+
+  // The number of the bound that stopped the latest statement (kErrCancelled, kErrTimeLimit,
+  // kErrWorkLimit), or 0 when it was not stopped.
+  int stoppedBy() const;
+
+  // Fails with kErrNotATable when the database defines table as a view or a virtual table, or
+  // gives it generated columns, so that nothing of the file's making runs when it is read. A missing table passes: the query
+  // reports it in the engine's words.
+  DbStatus requireOrdinaryTable(const QString& table);
 
   bool isOpen() const { return db_ != nullptr; }
 
@@ -47,6 +90,7 @@ class Connection {
 
  private:
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementWatch> watch_;  // shared with the record sets, which step on their own
 };
 
 class Recordset {
@@ -93,9 +137,10 @@ class Recordset {
 
  private:
   friend class Connection;
-  Recordset(sqlite3_stmt* stmt, bool eof);
+  Recordset(sqlite3_stmt* stmt, bool eof, std::shared_ptr<StatementWatch> watch);
 
   sqlite3_stmt* stmt_ = nullptr;
+  std::shared_ptr<StatementWatch> watch_;
   bool eof_ = true;
   QStringList names_;
 };

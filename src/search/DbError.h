@@ -12,6 +12,24 @@ namespace telmaro {
 // A field that the record set lacks. The search treats it silently; every other number is shown.
 inline constexpr int kErrFieldMissing = 3265;
 
+// A statement stopped before its end by its connection's bounds (Connection::setBounds), each
+// with its own number so that callers can tell the user why: the caller asked for the stop
+// (the user cancelled, or a newer search took over), the statement ran past its time limit, or
+// it did more of the engine's work than any postal table needs.
+inline constexpr int kErrCancelled = 90001;
+inline constexpr int kErrTimeLimit = 90002;
+inline constexpr int kErrWorkLimit = 90003;
+
+// A table of the database file that is a view or a virtual table instead of an ordinary table,
+// or has generated columns: reading it would run code of the file's making on the user's
+// behalf, so it is never read.
+inline constexpr int kErrNotATable = 90004;
+
+// True for the numbers of a statement stopped by its bounds.
+inline constexpr bool isEarlyStop(int number) {
+  return number == kErrCancelled || number == kErrTimeLimit || number == kErrWorkLimit;
+}
+
 struct DbError {
   int number = 0;        // SQLite's extended result code, or kErrFieldMissing
   QString description;   // the engine's own text, shown to the user as it stands

@@ -22,10 +22,13 @@ QString cityListQuery(int k) {
 
 namespace {
 
-// Runs sql and adds the text of field name of every row to list. Returns the first failure.
-DbStatus fillFrom(PickList& list, const QString& databasePath, const QString& sql, const QString& name) {
+// Runs sql on table and adds the text of field name of every row to list. Returns the first
+// failure; a table that is a view or a virtual table is refused before the query runs.
+DbStatus fillFrom(PickList& list, const QString& databasePath, const QString& table, const QString& sql,
+                  const QString& name) {
   Connection conn;
   if (DbStatus failed = conn.open(databasePath)) return failed;
+  if (DbStatus refused = conn.requireOrdinaryTable(table)) return refused;
   DbResult<Recordset> rs = conn.execute(sql);
   if (!rs) return rs.error();
   const DbResult<int> at = rs->fieldIndex(name);
@@ -45,7 +48,7 @@ bool F_setKEN(PickList& prefList, const QString& databasePath, MessageBoxes& box
   prefList.clear();
   prefList.add(kAllPrefectures);
   prefList.setText(kAllPrefectures);
-  if (DbStatus failed = fillFrom(prefList, databasePath, schema::kPrefListQuery, schema::kPrefName)) {
+  if (DbStatus failed = fillFrom(prefList, databasePath, schema::kPrefTable, schema::kPrefListQuery, schema::kPrefName)) {
     boxes.ok(failed->description);
     return true;
   }
@@ -56,7 +59,7 @@ bool F_setCITY(PickList& cityList, int k, const QString& databasePath, MessageBo
   cityList.clear();
   cityList.add(kCityPlaceholder);
   cityList.setText(kCityPlaceholder);
-  if (DbStatus failed = fillFrom(cityList, databasePath, cityListQuery(k), schema::kCityKanji)) {
+  if (DbStatus failed = fillFrom(cityList, databasePath, schema::kZipTable, cityListQuery(k), schema::kCityKanji)) {
     boxes.ok(failed->description);
     return true;
   }

@@ -52,8 +52,8 @@ struct RowLoad {
 // A field the record set lacks is treated like a Null one without a message; one whose value
 // cannot be shown missing (id, the postal code, the two names, the code) leaves its text empty.
 // A record with a Null in one of those five fields is left out and counted (nullRows,
-// nullFields); nothing is shown here. A failing step, or a record set past limits, ends the load
-// with failed set and no rows. No records: no rows and no failure.
+// nullFields); nothing is shown here. A failing step (a stop by the connection's bounds
+// included, isEarlyStop), or a record set past limits, ends the load with failed set and no rows. No records: no rows and no failure.
 RowLoad loadRows(Recordset& rs, const RowLimits& limits = {});
 
 // The text of a 地方自治体コード value in format "00000": an integer with at least five digits

@@ -7,6 +7,7 @@
 #include "search/Database.h"
 #include "search/QueryText.h"
 #include "search/RowLoader.h"
+#include "search/Schema.h"
 #include "startup/SettingsState.h"
 
 namespace telmaro {
@@ -19,10 +20,34 @@ void SearchRun::F_SERTCH(const QString& key) {
   if (mode != u"CIPYPULL" && view_.searchBoxText().isEmpty()) return;
 
   const std::uint64_t mine = ++generation_;
+  ++running_;
+  struct Running {
+    int& count;
+    ~Running() { --count; }
+  } running{running_};
   const auto superseded = [&] { return generation_ != mine; };
+  const auto cancelled = [&] { return cancelled_ == mine; };
   const auto windUp = [&] {
+    view_.setCancelOffered(false);
     view_.setWaitVisible(false);
     view_.focusResultList();
+  };
+  // The focus moves before the box, so that the box closes onto the list.
+  const auto fail = [&](const QString& text) {
+    windUp();
+    boxes_.ok(text);
+  };
+  // A statement stopped by its bounds: silent when the user asked for it.
+  const auto stopped = [&](int number, const QString& description) {
+    if (number == kErrCancelled) {
+      windUp();
+    } else if (number == kErrTimeLimit) {
+      fail(kSearchTimeLimitText.arg(double(limits_.timeLimit.count()) / 1000.0));
+    } else if (number == kErrWorkLimit) {
+      fail(kSearchWorkLimitText);
+    } else {
+      fail(description);
+    }
   };
 
   view_.clearDetailFields();
@@ -30,8 +55,11 @@ void SearchRun::F_SERTCH(const QString& key) {
 
   Connection conn;
   if (DbStatus failed = conn.open(settings_.databasePath())) {
-    boxes_.ok(failed->description);
-    windUp();
+    fail(failed->description);
+    return;
+  }
+  if (DbStatus refused = conn.requireOrdinaryTable(schema::kZipTable)) {
+    fail(refused->description);
     return;
   }
   const MatchKind kind = matchKindOf(view_.matchOption());
@@ -41,29 +69,53 @@ void SearchRun::F_SERTCH(const QString& key) {
   view_.setWaitVisible(true);
   view_.processPendingEvents();
   if (superseded()) return;  // a newer search ran meanwhile; the connection closes here
+  if (cancelled()) {
+    windUp();
+    return;
+  }
+
+  // From here on the window's events run now and then while the engine works, so that Esc, the
+  // label's button or a newer search can stop it.
+  const auto began = std::chrono::steady_clock::now();
+  bool offered = false;
+  Connection::Bounds bounds;
+  bounds.timeLimit = limits_.timeLimit;
+  bounds.pollInterval = limits_.pollInterval;
+  bounds.poll = [&] {
+    if (!offered && std::chrono::steady_clock::now() - began >= limits_.offerCancelAfter) {
+      view_.setCancelOffered(true);
+      offered = true;
+    }
+    view_.processPendingEvents();
+    return superseded() || cancelled();
+  };
+  conn.setBounds(std::move(bounds));
 
   DbResult<Recordset> rs = conn.execute(query.sql, query.values);
   if (!rs) {
-    boxes_.ok(rs.error().description);
-    if (!superseded()) windUp();
+    if (!superseded()) stopped(rs.error().number, rs.error().description);
     return;
   }
   RowLoad load = loadRows(*rs);
   rs->close();
   conn.close();
+  if (superseded()) return;  // a newer search ran while this one let events run
   if (load.failed) {
-    // A failed step or a record set past the limits: no rows at all, never part of them.
-    boxes_.ok(load.failed->description);
-    if (!superseded()) windUp();
+    // A failed step, a stop by the bounds or a record set past the limits: no rows at all,
+    // never a part of them.
+    stopped(load.failed->number, load.failed->description);
     return;
   }
   view_.addRows(std::move(load.rows));
+  windUp();
   if (load.nullRows > 0) {
     // One box for the whole search, however many records were left out.
     boxes_.ok(load.nullMessage());
-    if (superseded()) return;  // the box let a newer search run; the list is its own now
   }
-  windUp();
+}
+
+void SearchRun::cancel() {
+  if (running_ > 0) cancelled_ = generation_;
 }
 
 void SearchRun::BtnSERCH_Click() {

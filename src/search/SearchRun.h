@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 namespace telmaro {
@@ -24,6 +25,9 @@ class SearchView : public ResultList {
   virtual void clearDetailFields() = 0;
   // Shows or hides the wait label LblWait.
   virtual void setWaitVisible(bool visible) = 0;
+  // Shows or hides, on the wait label, that the running search can be stopped (Esc, or the
+  // label's button, both of which call SearchRun::cancel).
+  virtual void setCancelOffered(bool offered) = 0;
   // Lets the window system handle the pending events once. Any handler may run here, a new
   // search included.
   virtual void processPendingEvents() = 0;
@@ -44,6 +48,19 @@ inline const QString kAllPrefectureQuestion = QStringLiteral("全県の検索に
 // The caption of that question: the application title that the OK boxes carry as well.
 inline const QString kQuestionCaption = QStringLiteral("telmaro");
 
+// The box after a search stopped by its time limit (seconds in %1) or by its work limit.
+inline const QString kSearchTimeLimitText =
+    QStringLiteral("検索が制限時間（%1 秒）を超えたため中止しました。\r条件を絞って検索してください。");
+inline const QString kSearchWorkLimitText =
+    QStringLiteral("検索の処理量が上限を超えたため中止しました。\r条件を絞って検索してください。");
+
+// How long a search may run and how it stays responsive while it runs.
+struct SearchLimits {
+  std::chrono::milliseconds timeLimit{30'000};       // then the search stops with a message
+  std::chrono::milliseconds pollInterval{50};        // window events run at most this often
+  std::chrono::milliseconds offerCancelAfter{300};   // a search this long offers to be stopped
+};
+
 class SearchRun {
  public:
   // All references must outlive the SearchRun. The database file is settings.databasePath(),
@@ -57,9 +74,22 @@ class SearchRun {
   //     once, executes the query.
   //  8-9. Loads the rows, hides the label, closes, focuses the list.
   // A failed open or execute shows the engine's description in an OK box and ends like step 9
-  // with no rows. When a newer search has started while this one let events run, this one ends
-  // at once, touching nothing, and leaves the list to the newer one.
+  // with no rows; a ZIPDATA that is a view or a virtual table is refused so. The label is hidden
+  // and the focus moved before any box, so that the key closing the box never lands in the
+  // search box. While the query and the loading run, window events are let run every
+  // pollInterval; a search that has run offerCancelAfter offers to be stopped. A cancelled
+  // search ends like step 9 with an empty list and no message; one that runs past timeLimit or
+  // does more work than the connection allows ends so with a message. When a newer search has
+  // started while this one let events run, this one ends at once, touching nothing, and leaves
+  // the list to the newer one.
   void F_SERTCH(const QString& key);
+
+  // Stops the running search (Esc, or the wait label's button); nothing when none runs.
+  void cancel();
+  bool isRunning() const { return running_ > 0; }
+
+  void setLimits(const SearchLimits& limits) { limits_ = limits; }
+  const SearchLimits& limits() const { return limits_; }
 
   // Click of BtnSERCH: with the search box non-empty, the mode becomes "ZIP" when the first three
   // characters of its upper-cased text are digits, else "KANA"; then F_SERTCH with LblKN's text.
@@ -76,6 +106,9 @@ class SearchRun {
   const SettingsState& settings_;
   SearchState& state_;
   std::uint64_t generation_ = 0;  // counts the searches started; the latest one owns the list
+  std::uint64_t cancelled_ = 0;   // the generation the user asked to stop
+  int running_ = 0;               // searches under way, nested ones included
+  SearchLimits limits_;
 };
 
 }  // namespace telmaro

@@ -69,13 +69,14 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
   const QString resolvedPath = state.gMDBpath;
 
   QString head = kNotFound + kCR + kCR;
+  QString reason;  // why the last probe failed, shown with the question that follows it
   bool done = false;
   while (!done) {
     // The marker is tested by itself as well, so that a file that happens to be named "@@@"
     // can never turn the loop into one that no longer asks. An empty directory counts as no
     // location, like a missing key, rather than as the current directory.
     if (state.gMDBnme == kAskAgain || state.gMDBpath.isEmpty() || !services.isOrdinaryFile(state.databasePath())) {
-      if (!services.yesNo(head + kYesLine + kCR + kNoLine, kCaption)) return true;
+      if (!services.yesNoWithDetail(head + kYesLine + kCR + kNoLine, kCaption, reason)) return true;
       const QString picked = services.F_GetMDB(kPickerFileName.toString());
       state.gMDBpath.clear();
       state.gMDBnme.clear();
@@ -83,10 +84,12 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
     }
     if (state.gMDBnme.isEmpty()) {
       head = kNotFound + kCR + kCR;
+      reason.clear();
       state.gMDBnme = kAskAgain;
-    } else if (F_ChkMDB(state)) {
+    } else if (std::optional<QString> unusable = mdbUnusableReason(state)) {
       state.gMDBnme = kAskAgain;
       head = kFoundUnusable + kCR + kOtherPlace + kCR + kCR;
+      reason = *unusable;
     } else {
       done = true;
     }
@@ -112,18 +115,27 @@ bool F_StartUp(SettingsState& state, RomaTable& table, StartupServices& services
   return true;
 }
 
-bool F_ChkMDB(const SettingsState& state) {
+bool F_ChkMDB(const SettingsState& state) { return mdbUnusableReason(state).has_value(); }
+
+std::optional<QString> mdbUnusableReason(const SettingsState& state) {
   try {
     Connection connection;
-    if (connection.open(state.databasePath())) return true;
+    if (DbStatus failed = connection.open(state.databasePath())) return failed->description;
+    // Tables that would run the file's own code are refused before anything is read.
+    for (const QString& table : {schema::kZipTable, schema::kPrefTable}) {
+      if (DbStatus refused = connection.requireOrdinaryTable(table)) return refused->description;
+    }
     auto records = connection.execute(schema::kProbeQuery);
-    if (!records) return true;
+    if (!records) return records.error().description;
     const bool unusable = records->eof();
     records->close();
     connection.close();
-    return unusable;
+    if (unusable) return QStringLiteral("ZIPDATA に行がありません。");
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
   } catch (...) {
-    return true;
+    return QStringLiteral("予期しないエラーが発生しました。");
   }
 }
 

@@ -21,6 +21,13 @@ class StartupServices : public MessageBoxes {
   // True when an ordinary file (not a directory, FIFO or device) exists at path.
   virtual bool isOrdinaryFile(const QString& path) const = 0;
 
+  // A Yes/No question as yesNo, with detail (the engine's reason, say) shown beneath the text in
+  // the same box; an empty detail shows nothing more.
+  virtual bool yesNoWithDetail(const QString& text, const QString& caption, const QString& detail) {
+    (void)detail;
+    return yesNo(text, caption);
+  }
+
   // The database file picker: the full path of the confirmed file when its name is TELMARO.MDB
   // in any letter case, otherwise "". offeredName goes into the dialog's name box.
   virtual QString F_GetMDB(const QString& offeredName) = 0;

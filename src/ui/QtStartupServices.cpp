@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 
 #include <exception>
 #include <sys/stat.h>
@@ -58,6 +59,16 @@ void QtStartupServices::ok(const QString& text) { makeOkBox(text)->exec(); }
 
 bool QtStartupServices::yesNo(const QString& text, const QString& caption) {
   return makeQuestionBox(text, caption)->exec() == QMessageBox::Yes;
+}
+
+bool QtStartupServices::yesNoWithDetail(const QString& text, const QString& caption, const QString& detail) {
+  auto box = makeQuestionBox(text, caption);
+  // The reason may quote names from the file: shown as plain text, and only its beginning.
+  constexpr qsizetype kShownDetail = 500;
+  QString shown = forDisplay(detail);
+  if (shown.size() > kShownDetail) shown = shown.left(kShownDetail) + QStringLiteral("…");
+  if (!shown.isEmpty()) box->setInformativeText(Qt::convertFromPlainText(shown));
+  return box->exec() == QMessageBox::Yes;
 }
 
 QString QtStartupServices::programDirectory() const { return QCoreApplication::applicationDirPath(); }

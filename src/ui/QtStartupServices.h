@@ -19,6 +19,7 @@ class QtStartupServices : public StartupServices {
   void ok(const QString& text) override;
   // A modal QMessageBox with the given caption, buttons Yes and No, No the default.
   bool yesNo(const QString& text, const QString& caption) override;
+  bool yesNoWithDetail(const QString& text, const QString& caption, const QString& detail) override;
 
   // QCoreApplication::applicationDirPath().
   QString programDirectory() const override;

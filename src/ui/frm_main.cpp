@@ -170,6 +170,13 @@ void frm_main::buildTopBand() {
   setColour(LblWait, QPalette::WindowText, kWhite);
   makeOpaque(LblWait, QColor(0x40, 0x40, 0x40));
   LblWait->hide();
+  // Offered on the wait label once a search has run a while: stops it, as Esc does.
+  BtnStop = new QPushButton(QStringLiteral("中止 (Esc)"), LblWait);
+  BtnStop->setObjectName(QStringLiteral("BtnStop"));
+  BtnStop->setAutoDefault(false);
+  BtnStop->setFocusPolicy(Qt::NoFocus);  // the focus stays where the search left it
+  BtnStop->hide();
+  connect(BtnStop, &QPushButton::clicked, this, &frm_main::cancelSearch);
 
   BtnSERCH = place(new QPushButton(QStringLiteral("⑤検索"), this), "BtnSERCH",
                    twipRect(4080, 360, 885, 795));

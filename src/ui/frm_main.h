@@ -33,6 +33,7 @@ class WrapButton;
 class frm_説明1;
 struct ResultRow;
 struct RomaTable;
+struct SearchLimits;
 struct SettingsState;
 
 class frm_main : public QWidget {
@@ -75,6 +76,10 @@ class frm_main : public QWidget {
   void Timer1_Timer();
   // Empties Txtclip(0) .. Txtclip(12), in index order.
   void F_ClrClip();
+  // Stops the running search, if any (BtnStop, Esc while a search runs).
+  void cancelSearch();
+  // The bounds of the searches: time limit, how often events run, when stopping is offered.
+  void setSearchLimits(const SearchLimits& limits);
   // The clipboard the detail fields copy to: the system's unless another is set (tests).
   void setClipboard(Clipboard& clipboard);
   // The copy marker gClipTag / gClipIdx and which fields show the copied colour.
@@ -98,6 +103,7 @@ class frm_main : public QWidget {
   ShapePanel* Shape1;
   QLabel* Label6;
   QLabel* LblWait;
+  QPushButton* BtnStop;  // on LblWait, shown while a long search can be stopped
   QLabel* LblKN;
   QLineEdit* TxtSRCH;
   QPushButton* BtnSERCH;

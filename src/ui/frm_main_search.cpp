@@ -12,10 +12,13 @@
 #include "ui/QtClipboard.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -81,12 +84,32 @@ class frm_main::SearchSide : public QObject, public SearchView {
         w_(window),
         prefList(window.cmbKEN),
         cityList(window.cmbCITY),
-        run(*this, window.boxes_, window.settings_, window.search) {}
+        run(*this, window.boxes_, window.settings_, window.search) {
+    // Esc stops a running search wherever the focus is.
+    qApp->installEventFilter(this);
+  }
 
   QString searchBoxText() const override { return w_.TxtSRCH->text(); }
   QString kanaLabelText() const override { return w_.LblKN->text(); }
   void clearDetailFields() override { w_.F_ClrClip(); }
   void setWaitVisible(bool visible) override { w_.LblWait->setVisible(visible); }
+  // The label grows downwards to hold the stop button beneath its text.
+  void setCancelOffered(bool offered) override {
+    QLabel* wait = w_.LblWait;
+    wait->resize(wait->width(), px(offered ? kOfferedHeight : kWaitHeight));
+    wait->setAlignment(offered ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
+    w_.BtnStop->setGeometry((wait->width() - px(1500)) / 2, px(kWaitHeight), px(1500), px(360));
+    w_.BtnStop->setVisible(offered);
+    if (offered) wait->raise();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && run.isRunning() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      run.cancel();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
   void processPendingEvents() override { QApplication::processEvents(); }
   void focusResultList() override { w_.ListView1->setFocus(Qt::OtherFocusReason); }
   int matchOption() const override {
@@ -104,18 +127,28 @@ class frm_main::SearchSide : public QObject, public SearchView {
 
   // Runs one of the search entry points under the handlers' error trap. A failure that escapes
   // the search (memory exhausted by a huge result, say) is shown and leaves the window usable.
+  // As after any search, the focus goes to the list before the box, so that the key that closes
+  // the box is not taken by the search box.
+  enum class After { Search, PickList };
   template <class Step>
-  void guarded(Step step) {
+  void guarded(Step step, After after = After::Search) {
     try {
       step();
     } catch (const DbError& error) {
-      w_.LblWait->hide();
-      w_.boxes_.ok(error.description);
+      failed(error.description, after);
     } catch (const std::exception& error) {
-      w_.LblWait->hide();
-      w_.boxes_.ok(QString::fromLocal8Bit(error.what()));
+      failed(QString::fromLocal8Bit(error.what()), after);
     }
   }
+  void failed(const QString& text, After after) {
+    setCancelOffered(false);
+    w_.LblWait->hide();
+    if (after == After::Search) focusResultList();
+    w_.boxes_.ok(text);
+  }
+
+  static constexpr int kWaitHeight = 375;     // twips, LblWait as laid out
+  static constexpr int kOfferedHeight = 795;  // with the stop button beneath the text
 
   // The search box keeps one undo step for every edit, for as long as it lives: a box typed
   // into all day would hold every keystroke since the start. A search ends the edits that can
@@ -162,7 +195,8 @@ void frm_main::BtnCITY_Click() {
 }
 
 void frm_main::cmbKEN_Click() {
-  side().guarded([&] { telmaro::cmbKEN_Click(cmbKEN->currentIndex(), side().cityList, settings_.databasePath(), boxes_); });
+  side().guarded([&] { telmaro::cmbKEN_Click(cmbKEN->currentIndex(), side().cityList, settings_.databasePath(), boxes_); },
+                 SearchSide::After::PickList);
 }
 
 void frm_main::ListView1_ItemClick(const ResultRow& row) {
@@ -205,6 +239,10 @@ void frm_main::Timer1_Timer() {
     setTextColour(Txtclip[std::size_t(s.highlight.gClipIdx())], kRestColour);
   }
 }
+
+void frm_main::cancelSearch() { side().run.cancel(); }
+
+void frm_main::setSearchLimits(const SearchLimits& limits) { side().run.setLimits(limits); }
 
 void frm_main::setClipboard(Clipboard& clipboard) { side().clipboard = &clipboard; }
 

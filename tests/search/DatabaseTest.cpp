@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,153 @@ TEST(Database, ARecordSetMayOutliveItsConnectionsClose) {
   EXPECT_EQ(*rs->field(u"a"), std::optional<QString>("x"));
   EXPECT_FALSE(rs->moveNext());
   rs->close();
+}
+
+// A query of the program's own that would never end: each bound stops it, at execute() or at a
+// later moveNext(), in bounded time and with its own number.
+TEST(Database, StatementsStopAtTheirBounds) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const QString path = dir.file("a.mdb");
+  test::makeDatabase(path, "CREATE TABLE t (a TEXT);");
+  const QString endlessCount =
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r";
+  const QString endlessRows = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r";
+  int polls = 0;
+  const struct {
+    const char* what;
+    Connection::Bounds bounds;
+    QString sql;
+    int number;
+  } cases[] = {
+      {"work, at execute", {10s, nullptr, 50ms, 1000}, endlessCount, kErrWorkLimit},
+      {"work, while reading rows", {10s, nullptr, 50ms, 1000}, endlessRows, kErrWorkLimit},
+      {"time", {100ms, nullptr, 50ms}, endlessCount, kErrTimeLimit},
+      {"time, while reading rows", {100ms, nullptr, 50ms}, endlessRows, kErrTimeLimit},
+      {"the poll", {10s, [&] { return ++polls == 3; }, 0ms}, endlessCount, kErrCancelled},
+      {"the poll, while reading rows", {10s, [&] { return ++polls == 3; }, 0ms}, endlessRows, kErrCancelled},
+  };
+  for (const auto& c : cases) {
+    polls = 0;
+    Connection conn;
+    ASSERT_FALSE(conn.open(path));
+    conn.setBounds(c.bounds);
+    const auto began = std::chrono::steady_clock::now();
+    DbError error;
+    auto rs = conn.execute(c.sql);
+    if (rs) {
+      DbStatus failed;
+      while (!rs->eof() && !(failed = rs->moveNext())) {
+      }
+      ASSERT_TRUE(failed) << c.what;
+      EXPECT_TRUE(rs->eof()) << c.what;
+      error = *failed;
+    } else {
+      error = rs.error();
+    }
+    EXPECT_EQ(error.number, c.number) << c.what << ": " << error.description.toStdString();
+    EXPECT_TRUE(isEarlyStop(error.number)) << c.what;
+    EXPECT_FALSE(error.description.isEmpty()) << c.what;
+    EXPECT_EQ(conn.stoppedBy(), c.number) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 20s) << c.what;
+    if (c.number == kErrCancelled) {
+      EXPECT_EQ(polls, 3) << c.what;
+    }
+    // The next statement starts a fresh count.
+    auto next = conn.execute("SELECT count(*) FROM t");
+    ASSERT_TRUE(next) << c.what << ": " << next.error().description.toStdString();
+    EXPECT_EQ(conn.stoppedBy(), 0) << c.what;
+  }
+}
+
+// The poll runs at the rate asked for, and time spent inside it (a modal box, say) is not
+// counted against the statement.
+TEST(Database, PollRunsAtItsRateAndItsTimeIsNotCounted) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const QString path = dir.file("a.mdb");
+  test::makeDatabase(path, "CREATE TABLE t (a TEXT);");
+  Connection conn;
+  ASSERT_FALSE(conn.open(path));
+  int polls = 0;
+  conn.setBounds({300ms, [&] { return ++polls, false; }, 20ms});
+  auto rs = conn.execute("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r");
+  ASSERT_FALSE(rs);
+  EXPECT_EQ(rs.error().number, kErrTimeLimit);
+  EXPECT_GE(polls, 2);
+  EXPECT_LE(polls, 300 / 20 + 1);
+
+  polls = 0;
+  conn.setBounds({100ms, [&] {
+                    std::this_thread::sleep_for(30ms);
+                    return ++polls == 8;
+                  },
+                  0ms});
+  rs = conn.execute("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r");
+  ASSERT_FALSE(rs);
+  EXPECT_EQ(rs.error().number, kErrCancelled) << "240 ms in the poll, beyond the 100 ms limit, but not counted";
+}
+
+// Values are limited in length, whether stored in the file or made by a query.
+TEST(Database, ValuesLongerThanTheLimitFailInsteadOfBeingRead) {
+  TempDir dir;
+  const QString path = dir.file("a.mdb");
+  test::makeDatabase(path, QStringLiteral("CREATE TABLE t (id INTEGER, v BLOB);"
+                                          "INSERT INTO t VALUES (1, zeroblob(%1)), (2, zeroblob(%2));")
+                               .arg(kMaxValueBytes / 2)
+                               .arg(kMaxValueBytes + 1));
+  Connection conn;
+  ASSERT_FALSE(conn.open(path));
+  auto rs = conn.execute("SELECT v FROM t");  // in rowid order: the short value first
+  ASSERT_TRUE(rs) << rs.error().description.toStdString();
+  EXPECT_EQ(rs->cell(0).text.size(), kMaxValueBytes / 2);
+  DbStatus failed = rs->moveNext();
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->description.contains("too big")) << failed->description.toStdString();
+  rs->close();
+  for (const char* made : {"SELECT zeroblob(1000000000)", "SELECT randomblob(1000000000)"}) {
+    auto big = conn.execute(made);
+    ASSERT_FALSE(big) << made;
+    EXPECT_TRUE(big.error().description.contains("too big")) << made << ": " << big.error().description.toStdString();
+  }
+}
+
+// The file's views, triggers and virtual tables never run: requireOrdinaryTable names the view
+// or virtual table, reading through a view fails, triggers stay unfired, the file unchanged.
+TEST(Database, TheFilesOwnCodeNeverRuns) {
+  TempDir dir;
+  const QString path = dir.file("a.mdb");
+  test::makeDatabase(path, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x');"
+                           "CREATE TABLE log (a TEXT);"
+                           "CREATE TRIGGER t_log AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.a); END;"
+                           "CREATE VIEW v AS SELECT a FROM t;"
+                           "CREATE VIRTUAL TABLE f USING fts5(a);"
+                           "CREATE TABLE g (a TEXT, b TEXT GENERATED ALWAYS AS (printf('%.*c', 1000000000, 'x')));");
+  const QByteArray before = test::readFile(path);
+  Connection conn;
+  ASSERT_FALSE(conn.open(path));
+  EXPECT_FALSE(conn.requireOrdinaryTable("t"));
+  EXPECT_FALSE(conn.requireOrdinaryTable("T"));
+  EXPECT_FALSE(conn.requireOrdinaryTable("missing"));  // the query will say so itself
+  const struct {
+    const char* name;
+    const char* named;
+  } refused[] = {{"v", "ビュー"}, {"V", "ビュー"}, {"f", "仮想表"}, {"g", "計算"}};
+  for (const auto& r : refused) {
+    DbStatus failed = conn.requireOrdinaryTable(r.name);
+    ASSERT_TRUE(failed) << r.name;
+    EXPECT_EQ(failed->number, kErrNotATable) << r.name;
+    EXPECT_TRUE(failed->description.contains(r.named)) << r.name << ": " << failed->description.toStdString();
+    EXPECT_TRUE(failed->description.contains(r.name)) << r.name;
+  }
+  EXPECT_FALSE(conn.execute("SELECT * FROM v")) << "views are off";
+  EXPECT_FALSE(conn.execute("INSERT INTO t VALUES ('y')"));
+  auto rs = conn.execute("SELECT count(*) FROM log");
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->value(0), std::optional<QString>("0"));
+  rs->close();
+  conn.close();
+  EXPECT_EQ(test::readFile(path), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "search/TextPrint.h"
 #include "startup/SettingsState.h"
 #include "support/Fixtures.h"
+#include "support/HostileDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 
 namespace telmaro {
@@ -31,8 +33,14 @@ class ScriptedView : public SearchView {
     waitVisible = visible;
     log.append(visible ? "wait+" : "wait-");
   }
+  void setCancelOffered(bool offered) override {
+    if (offered != cancelOffered) log.append(offered ? "offer+" : "offer-");
+    cancelOffered = offered;
+  }
   void processPendingEvents() override {
     log.append("events");
+    ++eventPasses;
+    if (onEachEvents) onEachEvents(eventPasses);
     if (onEvents) {
       auto run = std::move(onEvents);  // one pass; a nested search sees no handler
       run();
@@ -66,7 +74,10 @@ class ScriptedView : public SearchView {
   QString box, label, cityBox;
   int option = 1, pref = 0, city = -1;
   bool waitVisible = false;
+  bool cancelOffered = false;
   std::function<void()> onEvents;
+  std::function<void(int)> onEachEvents;  // every pass, with its number (1 = the pass before the query)
+  int eventPasses = 0;
   QStringList log;
   std::vector<ResultRow> rows;
 };
@@ -332,6 +343,109 @@ TEST_F(SearchRunTest, DatabaseGoneJunkOrLockedAfterStartUp) {
   // The file going away while the label is up: the open connection still reads it.
   view.onEvents = [&] { QFile::remove(path()); };
   expectWorks("deleted during the pending events");
+}
+
+// A search long enough to let events run several times: 20,000 rows whose town-area kana all
+// begin with ｷﾀ.
+class LongSearchTest : public SearchRunTest {
+ protected:
+  void SetUp() override {
+    SearchRunTest::SetUp();
+    test::makeDatabase(path(), test::zipdataSchema() +
+                                   "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
+                                   " INSERT INTO ZIPDATA SELECT i, '0600000', '北海道', '札幌市', NULL, 1101, NULL, NULL,"
+                                   " 'ｷﾀ' || i, NULL, NULL, NULL, NULL FROM c;");
+    typed("kita", "ｷﾀ");
+    state.gSrchMode = "KANA";
+    // Events on every chance, the offer at once: the test decides at which pass to act.
+    run.setLimits({std::chrono::seconds(30), std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  }
+  // The log ends as every search does, with nothing added to the list.
+  void expectEndedEmpty(const char* what) {
+    EXPECT_TRUE(view.rows.empty()) << what;
+    EXPECT_TRUE(view.log.filter("rows").isEmpty()) << what;
+    EXPECT_FALSE(view.waitVisible) << what;
+    EXPECT_FALSE(view.cancelOffered) << what;
+    EXPECT_EQ(view.log.last(), "focus") << what;
+    EXPECT_FALSE(run.isRunning()) << what;
+    EXPECT_EQ(openDescriptors(path()), 0) << what;
+  }
+};
+
+// Cancelled before the query, while it runs, or while the rows load: an empty list and no box.
+TEST_F(LongSearchTest, ACancelledSearchEndsEmptyAndSilent) {
+  for (int pass : {1, 2, 5, 40}) {
+    view.log.clear();
+    view.eventPasses = 0;
+    view.onEachEvents = [&](int n) {
+      if (n == pass) run.cancel();
+    };
+    run.F_SERTCH("ｷﾀ");
+    expectEndedEmpty(("pass " + std::to_string(pass)).c_str());
+    EXPECT_EQ(view.eventPasses, pass) << pass;
+    EXPECT_EQ(view.log.contains("offer+"), pass > 1) << pass;
+    EXPECT_TRUE(boxes.oks.isEmpty()) << pass;
+  }
+  // A cancel with no search running is forgotten: the next search is whole.
+  view.onEachEvents = nullptr;
+  run.cancel();
+  run.F_SERTCH("ｷﾀ");
+  EXPECT_EQ(view.rows.size(), 20000u);
+}
+
+TEST_F(LongSearchTest, TheTimeLimitStopsASearchWithAMessage) {
+  run.setLimits({std::chrono::milliseconds(1), std::chrono::hours(1), std::chrono::hours(1)});
+  view.rows.resize(2);
+  boxes.onOk = [&](const QString&) { EXPECT_EQ(view.log.last(), "focus") << "the focus moves before the box"; };
+  run.F_SERTCH("ｷﾀ");
+  expectEndedEmpty("time limit");
+  ASSERT_EQ(boxes.oks.size(), 1);
+  EXPECT_EQ(boxes.oks[0], kSearchTimeLimitText.arg(0.001));
+}
+
+// A newer search started while the first lets events run mid-query wins, as at the first pass.
+TEST_F(LongSearchTest, ANewerSearchStartedMidQueryWins) {
+  view.onEachEvents = [&](int n) {
+    if (n != 3) return;
+    typed("060", "060");
+    state.gSrchMode = "ZIP";
+    run.F_SERTCH("060000");
+  };
+  run.F_SERTCH("ｷﾀ");
+  EXPECT_EQ(view.rows.size(), 20000u);  // the newer search: every row has postal code 0600000
+  EXPECT_EQ(view.log.filter("rows").size(), 1);
+  EXPECT_EQ(view.log.last(), "focus");
+  EXPECT_FALSE(view.waitVisible);
+  EXPECT_TRUE(boxes.oks.isEmpty());
+  EXPECT_EQ(openDescriptors(path()), 0);
+}
+
+// Hostile files: refused with a message naming the fault before anything of theirs runs, the
+// focus on the list before the box, in bounded time, the file unchanged.
+TEST_F(SearchRunTest, HostileDatabasesAreRefusedBeforeTheyRun) {
+  typed("kita", "ｷﾀ");
+  state.gSrchMode = "KANA";
+  for (const test::HostileDatabase& hostile : test::hostileDatabases()) {
+    test::makeDatabase(path(), hostile.sql);
+    const QByteArray before = test::readFile(path());
+    boxes.oks.clear();
+    view.log.clear();
+    boxes.onOk = [&](const QString&) { EXPECT_EQ(view.log.last(), "focus") << hostile.what; };
+    const auto began = std::chrono::steady_clock::now();
+    run.F_SERTCH("ｷﾀ");
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << hostile.what;
+    if (hostile.searchable) {
+      EXPECT_EQ(view.ids(), QStringList({"1"})) << hostile.what;
+      EXPECT_TRUE(boxes.oks.isEmpty()) << hostile.what;
+    } else {
+      EXPECT_TRUE(view.rows.empty()) << hostile.what;
+      ASSERT_EQ(boxes.oks.size(), 1) << hostile.what;
+      EXPECT_TRUE(boxes.oks[0].contains(hostile.refusal)) << hostile.what << ": " << boxes.oks[0].toStdString();
+    }
+    EXPECT_EQ(view.log.last(), "focus") << hostile.what;
+    EXPECT_FALSE(view.waitVisible) << hostile.what;
+    EXPECT_EQ(test::readFile(path()), before) << hostile.what;
+  }
 }
 
 TEST_F(SearchRunTest, SearchButton) {

@@ -3,6 +3,7 @@
 // which the probe must refuse without changing or creating anything.
 #include "startup/StartUp.h"
 #include "support/Fixtures.h"
+#include "support/HostileDatabases.h"
 #include "support/Unprivileged.h"
 #include "support/ScriptedServices.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace telmaro {
@@ -293,6 +295,46 @@ TEST(StartUp, UnusableDatabaseFilesAskFoundButUnusable) {
     EXPECT_EQ(questionsOf(run.services), QStringList{kUnusableQuestion}) << c.what;
     EXPECT_EQ(readFile(dir.file("TELMARO.MDB")), c.bytes) << c.what;
     EXPECT_EQ(entries(dir.path()), QStringList{"TELMARO.MDB"}) << c.what;
+  }
+}
+
+// The question after a failed probe keeps its text and carries the engine's reason as its
+// detail; the Not found question carries none.
+TEST(StartUp, TheUnusableQuestionCarriesTheProbesReason) {
+  TempDir dir;
+  writeFile(dir.file("TELMARO.MDB"), QByteArray(8192, '\x5a'));
+  StartRun run(dir.path());
+  run.services.answers = {true, false};
+  run.services.picks = {""};
+  EXPECT_TRUE(run.start());
+  ASSERT_EQ(questionsOf(run.services), (QStringList{kUnusableQuestion, kNotFoundQuestion}));
+  EXPECT_TRUE(run.services.questions()[0].detail.contains("not a database")) << run.services.questions()[0].detail.toStdString();
+  EXPECT_EQ(run.services.questions()[1].detail, "");
+
+  test::makeDatabase(dir.file("TELMARO.MDB"), test::zipdataSchema());
+  StartRun empty(dir.path());
+  empty.services.answers = {false};
+  EXPECT_TRUE(empty.start());
+  EXPECT_TRUE(empty.services.questions()[0].detail.contains("ZIPDATA")) << empty.services.questions()[0].detail.toStdString();
+}
+
+// Files made to hang or exhaust the program: each is refused by the probe, quickly, with a
+// reason that names the fault, and is left as it was.
+TEST(StartUp, HostileDatabasesAreRefusedByTheProbeInBoundedTime) {
+  for (const test::HostileDatabase& hostile : test::hostileDatabases()) {
+    TempDir dir;
+    test::makeDatabase(dir.file("TELMARO.MDB"), hostile.sql);
+    const QByteArray before = readFile(dir.file("TELMARO.MDB"));
+    StartRun run(dir.path());
+    run.services.answers = {false};
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.start()) << hostile.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << hostile.what;
+    ASSERT_EQ(questionsOf(run.services), QStringList{kUnusableQuestion}) << hostile.what;
+    const QString detail = run.services.questions()[0].detail;
+    EXPECT_TRUE(detail.contains(hostile.refusal)) << hostile.what << ": " << detail.toStdString();
+    EXPECT_EQ(readFile(dir.file("TELMARO.MDB")), before) << hostile.what;
+    EXPECT_EQ(entries(dir.path()), QStringList{"TELMARO.MDB"}) << hostile.what;
   }
 }
 

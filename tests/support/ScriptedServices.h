@@ -22,6 +22,7 @@ struct ShownBox {
   bool question = false;  // a Yes/No question; otherwise an OK box
   QString text;
   QString caption;        // "" for OK boxes
+  QString detail;         // shown beneath a question's text, "" for none
 };
 
 class ScriptedServices : public StartupServices {
@@ -34,16 +35,22 @@ class ScriptedServices : public StartupServices {
   QStringList offeredNames;     // the names handed to the picker
   bool unscripted = false;      // a question or a pick found its queue empty
 
-  void ok(const QString& text) override { boxes.push_back({false, text, QString()}); }
+  void ok(const QString& text) override { boxes.push_back({false, text, QString(), QString()}); }
 
   bool yesNo(const QString& text, const QString& caption) override {
-    boxes.push_back({true, text, caption});
+    boxes.push_back({true, text, caption, QString()});
     if (answers.empty()) {
       unscripted = true;
       return false;
     }
     const bool yes = answers.front();
     answers.pop_front();
+    return yes;
+  }
+
+  bool yesNoWithDetail(const QString& text, const QString& caption, const QString& detail) override {
+    const bool yes = yesNo(text, caption);
+    boxes.back().detail = detail;
     return yes;
   }
 
