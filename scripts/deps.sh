@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libsqlite3-dev libzip-dev
+  libqt6network6 libssl3 ca-certificates  # telmaro-mkdb --download: Qt's TLS plugin, its OpenSSL, root certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
 )

@@ -1,20 +1,29 @@
-// telmaro-mkdb: builds TELMARO.MDB from Japan Post's ken_all.zip and jigyosyo.zip.
+// telmaro-mkdb: builds TELMARO.MDB from Japan Post's ken_all.zip and jigyosyo.zip, or downloads
+// them and replaces a database in one step, and shows what a database was built from.
+#include "download/ProgressDisplay.h"
+#include "download/Refresh.h"
+#include "download/UrlRules.h"
 #include "mkdb/BuildMdb.h"
 #include "mkdb/MdbInfo.h"
+#include "mkdb/SignalCleanup.h"
 
-#include <signal.h>
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using telmaro::mkdb::CleanupSlot;
+
 constexpr const char* kUsage =
     "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"
+    "       telmaro-mkdb --download [--base-url URL] [--machine-progress] OUTPUT\n"
     "       telmaro-mkdb --info FILE\n"
     "\n"
     "Builds the postal database OUTPUT (TELMARO.MDB, an SQLite file that telmaro reads) from\n"
@@ -29,6 +38,22 @@ constexpr const char* kUsage =
     "             the data's edition as the database records it; without it, the newest\n"
     "             modification date of the CSV files inside the archives (of a bare CSV file,\n"
     "             the file's own date)\n"
+    "  --download OUTPUT\n"
+    "             download Japan Post's current files (utf/zip/utf_ken_all.zip, or\n"
+    "             kogaki/zip/ken_all.zip when that is not served, and office/zip/jigyosyo.zip,\n"
+    "             under https://www.post.japanpost.jp/service/search/zipcode/download/), check\n"
+    "             them, build a new database and put it in place of OUTPUT (no --force needed;\n"
+    "             an existing OUTPUT is replaced only when it is an SQLite database), then show\n"
+    "             what changed: the old and new editions, and the records added, removed and\n"
+    "             changed in each prefecture\n"
+    "  --base-url URL\n"
+    "             download from the folder URL (a mirror) instead of Japan Post's; https, or\n"
+    "             plain http from this machine only (127.0.0.1, ::1, localhost)\n"
+    "  --machine-progress\n"
+    "             with --download, report progress on stdout as lines\n"
+    "             \"PROGRESS <stage> <done> <total>\", stage ken_all or jigyosyo (bytes, total 0\n"
+    "             when the server gives no length) or build (rows read, total 0), at most about\n"
+    "             ten a second\n"
     "  --info FILE\n"
     "             show what the database FILE was built from: its edition, when and by which\n"
     "             builder, the record counts, and each source file's name, size and SHA-256\n"
@@ -38,19 +63,20 @@ constexpr const char* kUsage =
     "The database is written to a temporary file beside OUTPUT and renamed to OUTPUT only when\n"
     "complete, so a failed or interrupted build leaves OUTPUT as it was. A malformed input stops\n"
     "the build with a message naming the file and the line. On a terminal the rows read so far\n"
-    "are shown. Exit status: 0 on success, 1 when the build failed, 2 for wrong arguments.\n";
+    "are shown, and a download's progress as a bar.\n"
+    "\n"
+    "Downloads verify the server's TLS certificate, follow redirects only to https addresses,\n"
+    "give up when no connection is made within 30 seconds or the server sends nothing for 60\n"
+    "seconds, and take at most 64 MB a file. An answer that is not the zip archive expected (an\n"
+    "HTML page, a cut-short file, an archive without the CSV file) is refused, naming the address\n"
+    "and what came back. Downloads go to a temporary folder that is removed at the end, also\n"
+    "when the command is interrupted (SIGINT, SIGTERM).\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the build or download failed (the last line on stderr\n"
+    "says why), 2 for wrong arguments.\n";
 
-// The temporary file, removed if a signal stops the build.
-char gTempPath[4096];
-
-void onSignal(int sig) {
-  if (gTempPath[0] != '\0') ::unlink(gTempPath);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-int usageError(const char* what) {
-  std::fprintf(stderr, "telmaro-mkdb: %s\n", what);
+int usageError(const std::string& what) {
+  std::fprintf(stderr, "telmaro-mkdb: %s\n", what.c_str());
   std::fprintf(stderr, "Usage: telmaro-mkdb [--force] OUTPUT KEN_ALL [JIGYOSYO]  (--help for more)\n");
   return 2;
 }
@@ -68,12 +94,11 @@ int showInfo(const std::string& path) {
 }
 
 // The value of an option that takes one: "--name VALUE" or "--name=VALUE". Returns false when
-// arg is not the option; value stays empty when it is the option without a value.
+// arg is not the option; value is empty when the option ends the command line.
 bool optionValue(const std::string& name, int argc, char** argv, int& i, std::optional<std::string>& value) {
   const std::string arg = argv[i];
   if (arg == name) {
-    value = i + 1 < argc ? std::optional<std::string>(argv[++i]) : std::nullopt;
-    if (!value) value = std::string();
+    value = i + 1 < argc ? std::string(argv[++i]) : std::string();
     return true;
   }
   if (arg.starts_with(name + "=")) {
@@ -83,60 +108,41 @@ bool optionValue(const std::string& name, int argc, char** argv, int& i, std::op
   return false;
 }
 
-}  // namespace
+// A whole number from 1 to max, or nothing.
+std::optional<long long> positive(const std::string& text, long long max) {
+  if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const long long n = std::stoll(text);
+  if (n < 1 || n > max) return std::nullopt;
+  return n;
+}
 
-int main(int argc, char** argv) {
-  telmaro::mkdb::BuildOptions options;
+struct Command {
   std::vector<std::string> files;
-  std::optional<std::string> infoFile, edition;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (!optionsEnded && (optionValue("--info", argc, argv, i, infoFile) ||
-                          optionValue("--edition", argc, argv, i, edition))) {
-      continue;
-    }
-    if (!optionsEnded && arg == "--force") {
-      options.force = true;
-    } else if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return usageError(("unknown option " + arg).c_str());
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (infoFile) {
-    if (infoFile->empty()) return usageError("--info needs a database file");
-    if (!files.empty() || options.force || edition) return usageError("--info takes one database file and no other option");
-    return showInfo(*infoFile);
-  }
-  if (edition) {
-    if (!telmaro::mkdb::isEditionDate(*edition))
-      return usageError(("--edition needs a date YYYY-MM-DD, not \"" + *edition + "\"").c_str());
-    options.edition = *edition;
-  }
-  if (files.size() < 2) return usageError("OUTPUT and KEN_ALL are needed");
-  if (files.size() > 3) return usageError("too many files");
-  options.output = files[0];
-  options.kenAll = files[1];
-  if (files.size() == 3) options.jigyosyo = files[2];
+  std::optional<std::string> info, edition, download, baseUrl;
+  // Not in --help: shorter limits for the tests.
+  std::optional<std::string> connectMs, stallMs, maxBytes;
+  bool force = false, machineProgress = false;
+};
+
+int build(const Command& cmd) {
+  telmaro::mkdb::BuildOptions options;
+  if (cmd.files.size() < 2) return usageError("OUTPUT and KEN_ALL are needed");
+  if (cmd.files.size() > 3) return usageError("too many files");
+  options.output = cmd.files[0];
+  options.kenAll = cmd.files[1];
+  if (cmd.files.size() == 3) options.jigyosyo = cmd.files[2];
+  options.force = cmd.force;
+  if (cmd.edition) options.edition = *cmd.edition;
 
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) {
     options.progress = [](long rows) { std::fprintf(stderr, "\rtelmaro-mkdb: %ld rows read", rows); };
   }
-  options.tempCreated = [](const std::string& path) {
-    if (path.size() < sizeof gTempPath) std::memcpy(gTempPath, path.c_str(), path.size() + 1);
-  };
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, onSignal);
+  options.tempCreated = [](const std::string& path) { telmaro::mkdb::removeOnSignal(CleanupSlot::BuildTemp, path); };
+  telmaro::mkdb::installSignalCleanup();
 
   const auto result = telmaro::mkdb::buildMdb(options);
-  gTempPath[0] = '\0';
+  telmaro::mkdb::keepOnSignal(CleanupSlot::BuildTemp);
   if (terminal) std::fputc('\n', stderr);
   if (result.error) {
     std::fprintf(stderr, "telmaro-mkdb: %s\n", result.error->c_str());
@@ -147,4 +153,91 @@ int main(int argc, char** argv) {
                  result.townRows, result.businessRows);
   }
   return 0;
+}
+
+int download(const Command& cmd, int argc, char** argv) {
+  if (!cmd.files.empty() || cmd.force) return usageError("--download takes one OUTPUT and neither files nor --force");
+  if (cmd.download->empty()) return usageError("--download needs the OUTPUT database");
+  telmaro::download::RefreshOptions options;
+  options.output = *cmd.download;
+  if (cmd.edition) options.edition = *cmd.edition;
+  if (cmd.baseUrl) {
+    options.base = QUrl(QString::fromStdString(*cmd.baseUrl), QUrl::StrictMode);
+    if (auto why = telmaro::download::refuseBase(options.base)) return usageError(why->toStdString());
+  }
+  const auto limit = [](const std::optional<std::string>& text, long long max, auto& into) {
+    if (!text) return true;
+    const auto n = positive(*text, max);
+    if (n) into = static_cast<std::remove_reference_t<decltype(into)>>(*n);
+    return n.has_value();
+  };
+  if (!limit(cmd.connectMs, 3600000, options.limits.connectMs) || !limit(cmd.stallMs, 3600000, options.limits.stallMs) ||
+      !limit(cmd.maxBytes, 1LL << 40, options.limits.maxBytes))
+    return usageError("a limit must be a whole number above 0");
+
+  QCoreApplication app(argc, argv);
+  telmaro::mkdb::installSignalCleanup();
+  using Mode = telmaro::download::ProgressDisplay::Mode;
+  telmaro::download::ProgressDisplay display(
+      cmd.machineProgress ? Mode::Machine : (::isatty(STDERR_FILENO) == 1 ? Mode::Terminal : Mode::None),
+      cmd.machineProgress ? stdout : stderr);
+  options.progress = [&](const char* stage, qint64 done, qint64 total) { display.report(stage, done, total); };
+  options.note = [&](const QString& text) {
+    display.endLine();
+    std::fprintf(stderr, "telmaro-mkdb: %s\n", text.toLocal8Bit().constData());
+  };
+  const auto result = telmaro::download::refresh(options);
+  display.endLine();
+  if (result.error) {
+    std::fprintf(stderr, "telmaro-mkdb: %s\n", result.error->toLocal8Bit().constData());
+    return 1;
+  }
+  std::fputs(result.summary.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Command cmd;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!optionsEnded &&
+        (optionValue("--info", argc, argv, i, cmd.info) || optionValue("--edition", argc, argv, i, cmd.edition) ||
+         optionValue("--download", argc, argv, i, cmd.download) ||
+         optionValue("--base-url", argc, argv, i, cmd.baseUrl) ||
+         optionValue("--connect-timeout-ms", argc, argv, i, cmd.connectMs) ||
+         optionValue("--stall-timeout-ms", argc, argv, i, cmd.stallMs) ||
+         optionValue("--max-bytes", argc, argv, i, cmd.maxBytes))) {
+      continue;
+    }
+    if (!optionsEnded && arg == "--force") {
+      cmd.force = true;
+    } else if (!optionsEnded && arg == "--machine-progress") {
+      cmd.machineProgress = true;
+    } else if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else {
+      cmd.files.push_back(arg);
+    }
+  }
+  if (cmd.edition && !telmaro::mkdb::isEditionDate(*cmd.edition))
+    return usageError("--edition needs a date YYYY-MM-DD, not \"" + *cmd.edition + "\"");
+  if (cmd.info) {
+    if (cmd.info->empty()) return usageError("--info needs a database file");
+    if (!cmd.files.empty() || cmd.force || cmd.edition || cmd.download)
+      return usageError("--info takes one database file and no other option");
+    return showInfo(*cmd.info);
+  }
+  if (cmd.download) return download(cmd, argc, argv);
+  if (cmd.baseUrl || cmd.machineProgress || cmd.connectMs || cmd.stallMs || cmd.maxBytes)
+    return usageError("--base-url and --machine-progress go with --download");
+  return build(cmd);
 }

@@ -63,7 +63,10 @@ TEST(MkdbCommand, HelpDescribesTheCommand) {
   EXPECT_TRUE(r.out.startsWith("Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"))
       << r.out.toStdString();
   for (const char* word : {"--force", "ken_all.zip", "jigyosyo.zip", "utf_ken_all", "temporary file", "--edition",
-                           "--info FILE", "SHA-256", "edition unknown"})
+                           "--info FILE", "SHA-256", "edition unknown", "--download OUTPUT", "--base-url URL",
+                           "--machine-progress", "PROGRESS <stage> <done> <total>", "utf/zip/utf_ken_all.zip",
+                           "kogaki/zip/ken_all.zip", "office/zip/jigyosyo.zip",
+                           "https://www.post.japanpost.jp/service/search/zipcode/download/"})
     EXPECT_TRUE(r.out.contains(word)) << word;
   EXPECT_EQ(r.err, "");
 }

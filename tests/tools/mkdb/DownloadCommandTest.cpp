@@ -1,0 +1,461 @@
+// telmaro-mkdb --download against a server on 127.0.0.1 that the test runs: a good pair of
+// archives and the change summary, the old addresses' fallback, every way an answer can be
+// wrong, a stalled server, a redirect to plain http, a cancel, and a full disk. Whatever
+// fails, the old database stays byte for byte and no temporary file is left.
+#include "mkdb/BuildMdb.h"
+#include "support/Fixtures.h"
+#include "support/LoopbackHttpServer.h"
+#include "tools/mkdb/MkdbFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace telmaro::mkdb {
+namespace {
+
+using telmaro::test::LoopbackHttpServer;
+using telmaro::test::TempDir;
+using Response = LoopbackHttpServer::Response;
+
+std::time_t noonOn(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+// Ten 札幌市中央区 rows 0600010.. and 東京都 rows; `next` drops 0600019, adds 0600020, gives
+// 0600015 a new kana, and adds 1600023.
+std::string towns(bool next) {
+  std::string csv;
+  for (int i = 0; i < 10; ++i) {
+    const int n = next && i == 9 ? 20 : 10 + i;
+    const std::string kana = next && i == 5 ? "ｷﾀｺﾞｼﾞｮｳ" : "ｷﾀ" + std::to_string(n);
+    csv += test::kenRow("01101", "06000" + std::to_string(n), "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", kana, "北海道", "札幌市中央区",
+                        "北" + std::to_string(n));
+  }
+  csv += test::kenRow("13104", "1600022", "ﾄｳｷｮｳﾄ", "ｼﾝｼﾞｭｸｸ", "ｼﾝｼﾞｭｸ", "東京都", "新宿区", "新宿");
+  if (next) csv += test::kenRow("13104", "1600023", "ﾄｳｷｮｳﾄ", "ｼﾝｼﾞｭｸｸ", "ﾆｼｼﾝｼﾞｭｸ", "東京都", "新宿区", "西新宿");
+  return csv;
+}
+
+// One business office; `next` changes its kana.
+std::string offices(bool next) {
+  return test::jigyosyoRow("13104", next ? "ﾄｳｷｮｳﾄﾁｮｳ" : "ﾄｳｷﾖｳﾄﾁﾖｳ", "東京都庁", "東京都", "新宿区", "西新宿",
+                           "２丁目８－１", "1638001");
+}
+
+QByteArray zipOf(const std::string& entry, const std::string& bytes, std::time_t modified = noonOn(2025, 9, 30)) {
+  TempDir dir;
+  const QString path = dir.file("a.zip");
+  test::writeZip(path.toStdString(), entry, bytes, modified);
+  return telmaro::test::readFile(path);
+}
+
+struct CommandRun {
+  int exitCode = -1;  // -1: ended by a signal
+  QString out, err;
+  QString lastErrLine() const { return err.trimmed().section('\n', -1); }
+};
+
+// A mirror: a folder holding TELMARO.MDB built from the earlier data (edition 2025-08-29), a private
+// temporary folder for the command, and the server with the newer pair.
+struct Mirror {
+  TempDir dir, tmp;
+  QString out = dir.file("TELMARO.MDB");
+  QByteArray oldBytes;
+  LoopbackHttpServer server;
+
+  Mirror() {
+    const std::string ken = dir.file("old_ken.csv").toStdString(), jig = dir.file("old_jig.csv").toStdString();
+    telmaro::test::writeFile(QString::fromStdString(ken), QByteArray::fromStdString(test::cp932(towns(false))));
+    telmaro::test::writeFile(QString::fromStdString(jig), QByteArray::fromStdString(test::cp932(offices(false))));
+    BuildOptions options;
+    options.output = out.toStdString();
+    options.kenAll = ken;
+    options.jigyosyo = jig;
+    options.edition = "2025-08-29";
+    if (auto e = buildMdb(options).error) ADD_FAILURE() << *e;
+    QFile::remove(QString::fromStdString(ken));
+    QFile::remove(QString::fromStdString(jig));
+    oldBytes = telmaro::test::readFile(out);
+
+    server.serve("/utf/zip/utf_ken_all.zip", LoopbackHttpServer::zip(zipOf("UTF_KEN_ALL.CSV", towns(true))));
+    server.serve("/kogaki/zip/ken_all.zip", LoopbackHttpServer::zip(zipOf("KEN_ALL.CSV", test::cp932(towns(true)))));
+    server.serve("/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(zipOf("JIGYOSYO.CSV", test::cp932(offices(true)))));
+  }
+
+  QProcess* start(QProcess& p, const QStringList& more) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    p.setProcessEnvironment(env);
+    p.start(TELMARO_MKDB_EXE, QStringList{"--download", out, "--base-url", server.baseUrl()} + more);
+    p.closeWriteChannel();
+    return &p;
+  }
+
+  CommandRun run(const QStringList& more = {}) const {
+    QProcess p;
+    start(p, more);
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+  QStringList temporaries() const {
+    return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QString base() const { return server.baseUrl(); }
+};
+
+// Nothing changed and nothing left behind: the check after every failing case.
+void expectUntouched(const Mirror& s, const std::string& what) {
+  EXPECT_TRUE(telmaro::test::readFile(s.out) == s.oldBytes) << what << ": the old database changed";
+  EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"}) << what;
+  EXPECT_EQ(s.temporaries(), QStringList{}) << what;
+}
+
+TEST(DownloadCommand, ReplacesTheDatabaseAndSaysWhatChanged) {
+  Mirror s;
+  const CommandRun r = s.run();
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "Edition: 2025-08-29 -> 2025-09-30\n"
+            "Records: 12 -> 13 (2 added, 1 removed, 2 changed)\n"
+            "  北海道: 1 added, 1 removed, 1 changed\n"
+            "  東京都: 1 added, 0 removed, 1 changed\n");
+  EXPECT_EQ(s.server.requested(), QStringList({"/utf/zip/utf_ken_all.zip", "/office/zip/jigyosyo.zip"}));
+  EXPECT_EQ(test::query(s.out.toStdString(),
+                        "SELECT key, value FROM TELMARO_INFO WHERE key IN ('edition', 'ken_all.file', 'ken_all.url',"
+                        " 'jigyosyo.url', 'records.town') ORDER BY key"),
+            (std::vector<std::vector<std::string>>{{"edition", "2025-09-30"},
+                                                   {"jigyosyo.url", (s.base() + "office/zip/jigyosyo.zip").toStdString()},
+                                                   {"ken_all.file", "utf_ken_all.zip"},
+                                                   {"ken_all.url", (s.base() + "utf/zip/utf_ken_all.zip").toStdString()},
+                                                   {"records.town", "12"}}));
+  EXPECT_EQ(test::query(s.out.toStdString(), "SELECT 町域名カタカナ FROM ZIPDATA WHERE 新郵便番号 = '0600015'"),
+            (std::vector<std::vector<std::string>>{{"ｷﾀｺﾞｼﾞｮｳ"}}));
+  EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"});
+  EXPECT_EQ(s.temporaries(), QStringList{});
+
+  // CommandRun again: the same data, nothing changed; and into a place with no database yet.
+  const CommandRun again = s.run();
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+  EXPECT_EQ(again.out, "Edition: 2025-09-30 -> 2025-09-30\nRecords: 13 -> 13 (0 added, 0 removed, 0 changed)\n");
+  ASSERT_TRUE(QFile::remove(s.out));
+  const CommandRun fresh = s.run();
+  EXPECT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
+  EXPECT_EQ(fresh.out, "Edition: 2025-09-30 (new database)\nRecords: 13\n");
+}
+
+// Where the UTF-8 edition is not served (an error page, or an HTML page with status 200, as a
+// moved address gives), the small-kana edition at its own address serves instead.
+TEST(DownloadCommand, FallsBackToTheOtherTownArchive) {
+  const std::vector<std::pair<const char*, Response>> cases = {
+      {"404", LoopbackHttpServer::html(404, "Not Found", "<html><body>moved</body></html>")},
+      {"200 with a page", LoopbackHttpServer::html(200, "OK", "<!DOCTYPE html><html><body>moved</body></html>")},
+      {"archive without the CSV", LoopbackHttpServer::zip(zipOf("README.TXT", "nothing"))},
+  };
+  for (const auto& [name, utf] : cases) {
+    Mirror s;
+    s.server.serve("/utf/zip/utf_ken_all.zip", utf);
+    const CommandRun r = s.run();
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("telmaro-mkdb: " + s.base() + "utf/zip/utf_ken_all.zip: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("; trying " + s.base() + "kogaki/zip/ken_all.zip\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Edition: 2025-08-29 -> 2025-09-30\nRecords: 12 -> 13 (2 added, 1 removed, 2 changed)"))
+        << name << ": " << r.out.toStdString();
+    EXPECT_EQ(test::query(s.out.toStdString(), "SELECT value FROM TELMARO_INFO WHERE key = 'ken_all.url'").at(0).at(0),
+              (s.base() + "kogaki/zip/ken_all.zip").toStdString());
+    EXPECT_EQ(s.temporaries(), QStringList{}) << name;
+  }
+}
+
+TEST(DownloadCommand, RefusesWrongAnswersAndKeepsTheOldDatabase) {
+  const QByteArray goodJig = zipOf("JIGYOSYO.CSV", test::cp932(offices(true)));
+  const QByteArray page = "<!DOCTYPE html>\n<html lang=\"ja\"><head><title>ページが見つかりません</title></head>"
+                          "<body>お探しのページは移動しました。" + QByteArray(300, ' ') + "</body></html>";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, Response>> routes;
+    QStringList args;
+    QString message;  // the last line on stderr after "telmaro-mkdb: "; BASE for the server
+    bool prefixOnly = false;
+  };
+  Response cutShort = LoopbackHttpServer::zip(goodJig);
+  cutShort.sendBytes = goodJig.size() / 2;
+  Response stalled = cutShort;
+  stalled.hang = true;
+  const QByteArray goodKen = zipOf("UTF_KEN_ALL.CSV", towns(true));
+  Response unannounced = LoopbackHttpServer::zip(goodKen);
+  unannounced.announceLength = false;
+  Response toHttp = LoopbackHttpServer::html(302, "Found", "");
+  toHttp.headers = {{"Location", "http://127.0.0.1:9/utf_ken_all.zip"}};
+  const Response html404 = LoopbackHttpServer::html(404, "Not Found", page);
+  const std::vector<Case> cases = {
+      {"404 with a page at both addresses",
+       {{"/utf/zip/utf_ken_all.zip", html404}, {"/kogaki/zip/ken_all.zip", html404}},
+       {},
+       "BASEkogaki/zip/ken_all.zip: not the file: got HTTP 404 Not Found, text/html; charset=utf-8, beginning "
+       "\"<!DOCTYPE html> <html lang=\"ja\"><head><title>ページが見つかりません</title></head><body>お探し...\""},
+      {"200 with a page",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::html(200, "OK", page)}},
+       {},
+       "BASEoffice/zip/jigyosyo.zip: not a zip archive: got HTTP 200 OK, text/html; charset=utf-8, beginning "
+       "\"<!DOCTYPE html> <html lang=\"ja\"><head><title>ページが見つかりません</title></head><body>お探し...\""},
+      {"empty answer",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip("")}},
+       {},
+       "BASEoffice/zip/jigyosyo.zip: not a zip archive: got HTTP 200 OK, application/zip, empty"},
+      {"truncated zip, length as sent",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(goodJig.left(goodJig.size() / 2))}},
+       {},
+       "BASEoffice/zip/jigyosyo.zip: not a complete zip archive: ",
+       true},
+      {"body cut short of its length",
+       {{"/office/zip/jigyosyo.zip", cutShort}},
+       {},
+       QString("BASEoffice/zip/jigyosyo.zip: the transfer broke off after %1 bytes: ").arg(goodJig.size() / 2),
+       true},
+      {"zip without the expected CSV",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(zipOf("KEN_ALL.CSV", test::cp932(towns(true))))}},
+       {},
+       "BASEoffice/zip/jigyosyo.zip: the archive holds no JIGYOSYO.CSV (it holds KEN_ALL.CSV)"},
+      {"server stops sending",
+       {{"/office/zip/jigyosyo.zip", stalled}},
+       {"--stall-timeout-ms=300"},
+       QString("BASEoffice/zip/jigyosyo.zip: the server sent nothing for 0.3 s (after %1 bytes)").arg(goodJig.size() / 2)},
+      {"redirect to plain http",
+       {{"/utf/zip/utf_ken_all.zip", toHttp}},
+       {},
+       "BASEutf/zip/utf_ken_all.zip: redirected to http://127.0.0.1:9/utf_ken_all.zip, which is not https: not followed"},
+      {"larger than the limit, announced",
+       {},
+       {QString("--max-bytes=%1").arg(goodKen.size() - 1)},
+       QString("BASEutf/zip/utf_ken_all.zip: the server announces %1 bytes, more than the limit of %2 bytes")
+           .arg(goodKen.size())
+           .arg(goodKen.size() - 1)},
+      {"larger than the limit, unannounced",
+       {{"/utf/zip/utf_ken_all.zip", unannounced}},
+       {QString("--max-bytes=%1").arg(goodKen.size() - 1)},
+       QString("BASEutf/zip/utf_ken_all.zip: the answer exceeds the limit of %1 bytes").arg(goodKen.size() - 1)},
+  };
+  for (const auto& c : cases) {
+    Mirror s;
+    for (const auto& [path, response] : c.routes) s.server.serve(path, response);
+    const CommandRun r = s.run(c.args);
+    const QString expected = "telmaro-mkdb: " + QString(c.message).replace("BASE", s.base());
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    if (c.prefixOnly) {
+      EXPECT_TRUE(r.lastErrLine().startsWith(expected)) << c.name << ":\n" << r.err.toStdString();
+    } else {
+      EXPECT_EQ(r.lastErrLine(), expected) << c.name << ":\n" << r.err.toStdString();
+    }
+    EXPECT_EQ(r.out, "") << c.name;
+    expectUntouched(s, c.name);
+  }
+}
+
+TEST(DownloadCommand, RefusesWhatItMustNotTouchOrReach) {
+  struct Case {
+    const char* name;
+    QStringList args;  // after --download OUTPUT
+    int exitCode;
+    QString message;  // the last line on stderr starts with it; OUTPUT for the database
+  };
+  const std::vector<Case> cases = {
+      {"plain http to another machine", {"--base-url", "http://192.0.2.1/"}, 2,
+       "telmaro-mkdb: http://192.0.2.1/: plain http is taken only from this machine (127.0.0.1); use https"},
+      {"not a web address", {"--base-url", "ftp://127.0.0.1/"}, 2, "telmaro-mkdb: ftp://127.0.0.1/: not an http or https address"},
+      {"relative address", {"--base-url", "mirror/"}, 2, "telmaro-mkdb: mirror/: not an absolute http or https address"},
+      {"no server there", {"--base-url", "http://127.0.0.1:9/"}, 1,
+       "telmaro-mkdb: http://127.0.0.1:9/utf/zip/utf_ken_all.zip: Connection refused"},
+      {"files besides", {"--base-url", "http://127.0.0.1:9/", "ken_all.zip"}, 2,
+       "telmaro-mkdb: --download takes one OUTPUT and neither files nor --force"},
+      {"a zero limit", {"--stall-timeout-ms=0"}, 2, "telmaro-mkdb: a limit must be a whole number above 0"},
+  };
+  for (const auto& c : cases) {
+    Mirror s;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", s.tmp.path());
+    p.setProcessEnvironment(env);
+    p.start(TELMARO_MKDB_EXE, QStringList{"--download", s.out} + c.args);
+    ASSERT_TRUE(p.waitForFinished(30000)) << c.name;
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.exitCode) << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.startsWith(c.message)) << c.name << ":\n" << err.toStdString();
+    expectUntouched(s, c.name);
+  }
+
+  // A file that is no database is not replaced, whatever the server has.
+  Mirror s;
+  telmaro::test::writeFile(s.out, "my notes, not a database\n");
+  s.oldBytes = telmaro::test::readFile(s.out);
+  const CommandRun r = s.run();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.lastErrLine(), "telmaro-mkdb: " + s.out +
+                                 ": not an SQLite database, so it is not replaced (give another file, or remove it first)");
+  EXPECT_EQ(s.server.requested(), QStringList{});
+  expectUntouched(s, "not a database");
+}
+
+TEST(DownloadCommand, ReportsProgressForAProgram) {
+  Mirror s;
+  const CommandRun r = s.run({"--machine-progress"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  QStringList lines = r.out.split('\n');
+  const QRegularExpression form("^PROGRESS (ken_all|jigyosyo|build) \\d+ \\d+$");
+  QStringList stages;
+  QMap<QString, QString> last;
+  while (!lines.isEmpty() && lines.first().startsWith("PROGRESS ")) {
+    const QString line = lines.takeFirst();
+    EXPECT_TRUE(form.match(line).hasMatch()) << line.toStdString();
+    const QString stage = line.section(' ', 1, 1);
+    if (!stages.contains(stage)) stages << stage;
+    last[stage] = line;
+  }
+  EXPECT_EQ(stages, QStringList({"ken_all", "jigyosyo", "build"}));
+  const QString ken = last["ken_all"];
+  EXPECT_EQ(ken.section(' ', 2, 2), ken.section(' ', 3, 3)) << "the whole archive: " << ken.toStdString();
+  EXPECT_EQ(last["build"], "PROGRESS build 13 0");
+  EXPECT_TRUE(lines.join('\n').startsWith("Edition: 2025-08-29 -> 2025-09-30\n")) << r.out.toStdString();
+}
+
+TEST(DownloadCommand, ShowsABarOnATerminal) {
+  Mirror s;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to run on";
+  if (pid == 0) {
+    ::setenv("TMPDIR", s.tmp.path().toUtf8().constData(), 1);
+    const QByteArray out = s.out.toUtf8(), base = s.base().toUtf8();
+    ::execl(TELMARO_MKDB_EXE, "telmaro-mkdb", "--download", out.constData(), "--base-url", base.constData(), nullptr);
+    ::_exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(master, buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<size_t>(n));
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  EXPECT_NE(seen.find("telmaro-mkdb: ken_all    [##############################] 0.0 of 0.0 MB"), std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("telmaro-mkdb: building   13 rows read"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Records: 12 -> 13"), std::string::npos) << seen;
+}
+
+// The window's cancel: SIGTERM while the business archive is still coming.
+TEST(DownloadCommand, ACancelLeavesNothingBehind) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Mirror s;
+    const QByteArray jig = zipOf("JIGYOSYO.CSV", test::cp932(offices(true)));
+    Response stalled = LoopbackHttpServer::zip(jig);
+    stalled.sendBytes = jig.size() / 2;
+    stalled.hang = true;
+    s.server.serve("/office/zip/jigyosyo.zip", stalled);
+    QProcess p;
+    s.start(p, {"--machine-progress"});
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (!out.contains("PROGRESS jigyosyo ") && timer.elapsed() < 30000 && p.state() != QProcess::NotRunning) {
+      p.waitForReadyRead(100);
+      out += p.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("PROGRESS jigyosyo ")) << out.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_EQ(s.temporaries().size(), 1) << "the download folder";
+    ::kill(static_cast<pid_t>(p.processId()), sig);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "signal " << sig;
+    expectUntouched(s, "signal " + std::to_string(sig));
+  }
+}
+
+// A file system too small for the new database: a small tmpfs in a mount namespace of the
+// command's own where the sandbox allows it; otherwise a file-size limit on the command, the
+// same failure of a write for the builder.
+TEST(DownloadCommand, AFullDiskKeepsTheOldDatabase) {
+  Mirror s;
+  // Enough town rows that the new database cannot fit where the old one does.
+  std::string many = towns(true);
+  for (int i = 0; i < 3000; ++i)
+    many += test::kenRow("01102", std::to_string(10000000 + i * 7).substr(1), "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼｷﾀｸ",
+                         "ｷﾀ" + std::to_string(i), "北海道", "札幌市北区", "北" + std::to_string(i) + "条");
+  s.server.serve("/utf/zip/utf_ken_all.zip", LoopbackHttpServer::zip(zipOf("UTF_KEN_ALL.CSV", many)));
+  const qint64 limit = s.oldBytes.size() + 64 * 1024;
+
+  const QString script = QString(
+      "set -u\n"
+      "mount -t tmpfs -o size=%1 tmpfs \"$D\" 2>/dev/null || exit 99\n"
+      "cp \"$OLD\" \"$D/TELMARO.MDB\" || exit 98\n"
+      "\"$EXE\" --download \"$D/TELMARO.MDB\" --base-url \"$BASE\"; rc=$?\n"
+      "if cmp -s \"$OLD\" \"$D/TELMARO.MDB\"; then echo SAME; fi\n"
+      "ls -A \"$D\"\n"
+      "exit $rc\n").arg(limit);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", s.tmp.path());
+  env.insert("D", s.dir.file("mnt"));
+  env.insert("OLD", s.out);
+  env.insert("EXE", TELMARO_MKDB_EXE);
+  env.insert("BASE", s.base());
+  p.setProcessEnvironment(env);
+  ASSERT_TRUE(QDir(s.dir.path()).mkdir("mnt"));
+  p.start("unshare", {"-m", "sh", "-c", script});
+  const bool started = p.waitForStarted(10000);
+  if (started) p.waitForFinished(60000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  if (started && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 99) {
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(out, "SAME\nTELMARO.MDB\n") << "old database and the only file left on the small file system";
+    EXPECT_TRUE(err.trimmed().section('\n', -1).contains("disk is full")) << err.toStdString();
+  } else {
+    // No mount namespace here: the file-size limit makes the builder's writes fail the same way.
+    QProcess q;
+    q.setProcessEnvironment(env);
+    q.setChildProcessModifier([limit] {
+      const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    s.start(q, {});
+    ASSERT_TRUE(q.waitForFinished(60000));
+    EXPECT_EQ(q.exitStatus(), QProcess::NormalExit) << "not killed by SIGXFSZ";
+    EXPECT_EQ(q.exitCode(), 1) << q.readAllStandardError().toStdString();
+  }
+  QDir(s.dir.path()).rmdir("mnt");
+  expectUntouched(s, "full disk");
+}
+
+}  // namespace
+}  // namespace telmaro::mkdb
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

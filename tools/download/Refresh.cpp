@@ -1,0 +1,254 @@
+// The refresh: addresses tried in order, archives checked, the build, the summary.
+#include "download/Refresh.h"
+
+#include "download/UrlRules.h"
+#include "mkdb/BuildMdb.h"
+#include "mkdb/InputFile.h"
+#include "mkdb/MdbChanges.h"
+#include "mkdb/SignalCleanup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSslSocket>
+
+#include <zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace telmaro::download {
+namespace {
+
+using mkdb::CleanupSlot;
+
+// One file to download: its addresses relative to the base folder, tried in order, with the
+// CSV each archive must hold.
+struct Source {
+  const char* stage;
+  struct Address {
+    const char* path;
+    const char* entry;
+  };
+  std::vector<Address> addresses;
+  CleanupSlot slot;
+};
+
+const std::vector<Source>& sources() {
+  static const std::vector<Source> list = {
+      {"ken_all",
+       {{"utf/zip/utf_ken_all.zip", "UTF_KEN_ALL.CSV"}, {"kogaki/zip/ken_all.zip", "KEN_ALL.CSV"}},
+       CleanupSlot::Download1},
+      {"jigyosyo", {{"office/zip/jigyosyo.zip", "JIGYOSYO.CSV"}}, CleanupSlot::Download3},
+  };
+  return list;
+}
+
+// The download folder, removed with what is in it however the refresh ends (but SIGKILL).
+class DownloadFolder {
+ public:
+  ~DownloadFolder() {
+    for (const QString& file : files_) QFile::remove(file);
+    if (!path_.empty()) ::rmdir(path_.c_str());
+    for (CleanupSlot slot : {CleanupSlot::Download1, CleanupSlot::Download2, CleanupSlot::Download3,
+                             CleanupSlot::DownloadFolder})
+      mkdb::keepOnSignal(slot);
+  }
+  std::optional<QString> create() {
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/telmaro-mkdb-XXXXXX"));
+    if (!::mkdtemp(name.data()))
+      return QStringLiteral("cannot create a temporary folder in %1: %2")
+          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+    path_ = name.toStdString();
+    mkdb::removeOnSignal(CleanupSlot::DownloadFolder, path_);
+    return std::nullopt;
+  }
+  // A path in the folder for name, removed at the end (and on a signal, through slot).
+  QString file(const QString& name, CleanupSlot slot) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(path_)) + QLatin1Char('/') + name;
+    files_.push_back(path);
+    mkdb::removeOnSignal(slot, QFile::encodeName(path).toStdString());
+    return path;
+  }
+
+ private:
+  std::string path_;
+  std::vector<QString> files_;
+};
+
+struct ArchiveCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct EntryCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// Downloads source into folder and checks it; path receives the file, url the address that
+// served.
+std::optional<QString> download(QNetworkAccessManager& network, const RefreshOptions& options, const QUrl& base,
+                                const Source& source, DownloadFolder& folder, QString& path, QUrl& url) {
+  std::optional<QString> lastError;
+  for (size_t i = 0; i < source.addresses.size(); ++i) {
+    const auto& address = source.addresses[i];
+    url = base.resolved(QUrl(QString::fromLatin1(address.path)));
+    const QString name = url.fileName();
+    path = folder.file(name, i == 0 ? source.slot : CleanupSlot::Download2);
+    const FetchResult got = fetch(network, url, path, options.limits, [&](qint64 done, qint64 total) {
+      if (options.progress) options.progress(source.stage, done, total);
+    });
+    bool wrongFile = got.answeredWrongly;
+    std::optional<QString> error = got.error;
+    if (!error) error = checkArchive(path, shown(url), QString::fromLatin1(address.entry), wrongFile);
+    if (!error) return std::nullopt;
+    QFile::remove(path);
+    lastError = error;
+    const bool another = i + 1 < source.addresses.size();
+    if (!wrongFile || !another) return lastError;
+    if (options.note)
+      options.note(*error + QStringLiteral("; trying ") +
+                   shown(base.resolved(QUrl(QString::fromLatin1(source.addresses[i + 1].path)))));
+  }
+  return lastError;
+}
+
+}  // namespace
+
+std::optional<std::string> refuseToReplace(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return path + ": " + std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return path + ": is a folder";
+  if (!S_ISREG(st.st_mode)) return path + ": not an ordinary file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return path + ": cannot read: " + std::strerror(errno);
+  char header[16] = {};
+  const ssize_t n = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (n != 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return path + ": not an SQLite database, so it is not replaced (give another file, or remove it first)";
+  return std::nullopt;
+}
+
+std::optional<QString> checkArchive(const QString& path, const QString& from, const QString& expected,
+                                    bool& missingEntry) {
+  missingEntry = false;
+  int code = 0;
+  std::unique_ptr<zip_t, ArchiveCloser> archive(
+      zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return QStringLiteral("%1: not a complete zip archive: %2").arg(from, text);
+  }
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+    if (!raw) continue;
+    const QString name = QString::fromUtf8(raw);
+    if (name.section(QLatin1Char('/'), -1).compare(expected, Qt::CaseInsensitive) != 0) continue;
+    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
+    if (!entry)
+      return QStringLiteral("%1: cannot open %2: %3").arg(from, name, QString::fromUtf8(zip_strerror(archive.get())));
+    // Reading to the end checks the entry's CRC.
+    char buffer[1 << 16];
+    zip_int64_t n;
+    size_t total = 0;
+    while ((n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
+      total += static_cast<size_t>(n);
+      if (total > mkdb::kMaxCsvBytes) return QStringLiteral("%1: %2 is too large").arg(from, name);
+    }
+    if (n < 0)
+      return QStringLiteral("%1: cannot unpack %2: %3").arg(from, name, QString::fromUtf8(zip_file_strerror(entry.get())));
+    return std::nullopt;
+  }
+  missingEntry = true;
+  QStringList names;
+  for (zip_int64_t i = 0; i < count && names.size() < 5; ++i)
+    if (const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0)) names << QString::fromUtf8(raw);
+  return QStringLiteral("%1: the archive holds no %2 (it holds %3)")
+      .arg(from, expected, names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(", ")));
+}
+
+RefreshResult refresh(const RefreshOptions& options) {
+  RefreshResult result;
+  const QUrl base = asFolder(options.base.isEmpty() ? QUrl(QString::fromLatin1(kJapanPostBase)) : options.base);
+  if (auto why = refuseBase(base)) {
+    result.error = why;
+    return result;
+  }
+  if (auto why = refuseToReplace(options.output)) {
+    result.error = QString::fromStdString(*why);
+    return result;
+  }
+  if (base.scheme() == QLatin1String("https") && !QSslSocket::supportsSsl()) {
+    result.error = QStringLiteral("cannot download over https: Qt Network finds no TLS library"
+                                  " (Debian: libqt6network6 and libssl3; scripts/deps.sh installs them)");
+    return result;
+  }
+
+  DownloadFolder folder;
+  if (auto e = folder.create()) {
+    result.error = e;
+    return result;
+  }
+  QNetworkAccessManager network;
+  network.setAutoDeleteReplies(false);
+  mkdb::BuildOptions build;
+  build.output = options.output;
+  build.force = true;
+  build.edition = options.edition;
+  for (const Source& source : sources()) {
+    QString path;
+    QUrl url;
+    if (auto e = download(network, options, base, source, folder, path, url)) {
+      result.error = e;
+      return result;
+    }
+    (source.slot == CleanupSlot::Download1 ? build.kenAll : build.jigyosyo) = QFile::encodeName(path).toStdString();
+    build.extraInfo.emplace_back(std::string(source.stage) + ".url", shown(url).toStdString());
+  }
+
+  // The records being replaced, read before the new file takes their place.
+  std::optional<mkdb::RecordSnapshot> before;
+  std::string beforeError;
+  struct stat st;
+  if (::stat(options.output.c_str(), &st) == 0) {
+    before = mkdb::readSnapshot(options.output, beforeError);
+    if (auto why = refuseToReplace(options.output)) {  // changed while downloading
+      result.error = QString::fromStdString(*why);
+      return result;
+    }
+  }
+
+  build.progress = [&](long rows) {
+    if (options.progress) options.progress("build", rows, 0);
+  };
+  build.tempCreated = [](const std::string& path) { mkdb::removeOnSignal(CleanupSlot::BuildTemp, path); };
+  const mkdb::BuildResult built = mkdb::buildMdb(build);
+  mkdb::keepOnSignal(CleanupSlot::BuildTemp);
+  if (built.error) {
+    result.error = QString::fromStdString(*built.error);
+    return result;
+  }
+
+  std::string afterError;
+  auto after = mkdb::readSnapshot(options.output, afterError);
+  if (!after) {
+    result.summary = "Records: " + std::to_string(built.townRows + built.businessRows) + "\n";
+    return result;
+  }
+  result.summary = mkdb::describeChanges(before, beforeError, *after);
+  return result;
+}
+
+}  // namespace telmaro::download

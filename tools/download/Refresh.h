@@ -1,0 +1,50 @@
+// telmaro-mkdb --download: fetch Japan Post's current archives, check them, build a new
+// database and put it in place of the old one, then say what changed.
+#pragma once
+
+#include "download/Fetcher.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace telmaro::download {
+
+struct RefreshOptions {
+  std::string output;  // the database to replace (or to make, when there is none)
+  QUrl base;           // the download folder; Japan Post's when empty
+  FetchLimits limits;
+  std::string edition;  // YYYY-MM-DD, or empty for the archives' own date
+  // Called as work goes on: stage "ken_all" or "jigyosyo" with bytes downloaded and the
+  // announced length, or "build" with rows read; total 0 when not known.
+  std::function<void(const char* stage, qint64 done, qint64 total)> progress;
+  // Called with a message on the way that is no failure (an address that did not serve and
+  // the one tried next).
+  std::function<void(const QString&)> note;
+};
+
+struct RefreshResult {
+  std::optional<QString> error;  // the message for the user; empty on success
+  std::string summary;           // on success: editions and records added, removed, changed
+};
+
+// Runs the whole refresh. Needs a QCoreApplication. Downloads go to a new folder in the
+// system's temporary directory, removed at the end; the build goes to a temporary file beside
+// output that replaces it only when complete. An existing output is replaced only when it is
+// an SQLite database. On failure output is untouched and no temporary file is left.
+RefreshResult refresh(const RefreshOptions& options);
+
+// Why the file at path may not be replaced by a refresh (a folder, not an SQLite database),
+// or nothing when it may (it is absent, or an SQLite database).
+std::optional<std::string> refuseToReplace(const std::string& path);
+
+// Checks the downloaded archive at path: a complete zip archive (every byte of the entry
+// checked) holding an entry named expected (any letter case, in any folder). from names the
+// address in messages. missingEntry tells a readable archive without that entry.
+std::optional<QString> checkArchive(const QString& path, const QString& from, const QString& expected,
+                                    bool& missingEntry);
+
+}  // namespace telmaro::download
