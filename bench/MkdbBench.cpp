@@ -2,7 +2,8 @@
 // second, beside two baselines measured in the same run: reading alone (unzip, decode, parse and
 // shape the records, no database) and SQLite's raw insert of the same records (one prepared
 // statement in one transaction, no indexes, no statistics). Build/Whole also reports the size
-// of the file made (file_MB).
+// of the file made (file_MB). TownReader/RowsPerName reads 600,000 rows whose town names are
+// split over 1, 10 or 100 rows, or one name never closed (0), against the unsplit rows.
 #include "mkdb/BuildMdb.h"
 #include "mkdb/InputFile.h"
 #include "mkdb/JigyosyoReader.h"
@@ -38,7 +39,7 @@ std::vector<PostalRecord> readBundled(benchmark::State* state) {
   std::vector<PostalRecord> records;
   const RecordSink sink = [&](const PostalRecord& r) { records.push_back(r); };
   std::string bytes, name;
-  if (loadInput(kKenAll, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, bytes, name) ||
+  if (loadInput(kKenAll, kTownEntryNames, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, kBusinessEntryNames, bytes, name) ||
       readJigyosyo(bytes, name, sink)) {
     if (state) state->SkipWithError("cannot read the bundled data");
   }
@@ -59,7 +60,7 @@ void BM_ReadOnly(benchmark::State& state) {
       ++rows;
     };
     std::string bytes, name;
-    if (loadInput(kKenAll, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, bytes, name) ||
+    if (loadInput(kKenAll, kTownEntryNames, bytes, name) || readKenAll(bytes, name, sink) || loadInput(kJigyosyo, kBusinessEntryNames, bytes, name) ||
         readJigyosyo(bytes, name, sink))
       state.SkipWithError("cannot read the bundled data");
   }
@@ -127,9 +128,48 @@ void BM_Build(benchmark::State& state) {
   setRows(state, static_cast<size_t>(result.townRows + result.businessRows));
 }
 
+// 600,000 town rows of the UTF-8 edition, names split over rowsPerName rows each (1: no
+// splits), or one name opened on the first row and never closed (rowsPerName 0).
+std::string splitRows(int rowsPerName) {
+  constexpr int kRows = 600000;
+  std::string text = "\xEF\xBB\xBF";
+  const auto row = [&](int zip, const char* town) {
+    text += "26104,\"604  \",\"" + std::to_string(6000000 + zip) +
+            "\",\"ｷｮｳﾄﾌ\",\"ｷｮｳﾄｼﾅｶｷﾞｮｳｸ\",\"ｲｯﾁｮｳﾒ\",\"京都府\",\"京都市中京区\",\"" + town + "\",0,0,0,0,0,0\r\n";
+  };
+  for (int i = 0; i < kRows; ++i) {
+    if (rowsPerName == 0) {
+      row(1, "一丁目（寺町通、");
+    } else if (rowsPerName == 1) {
+      row(i, "一丁目");
+    } else {
+      const int at = i % rowsPerName;
+      row(i / rowsPerName, at == 0 ? "一丁目（寺町通、" : at + 1 == rowsPerName ? "六角通）" : "寺町通、");
+    }
+  }
+  return text;
+}
+
+// The town reader over splitRows: rows per second should not fall as names get longer, and
+// a name that never closes is refused at the cap, in no more time than reading plain rows.
+void BM_SplitNames(benchmark::State& state) {
+  const int rowsPerName = static_cast<int>(state.range(0));
+  const std::string text = splitRows(rowsPerName);
+  size_t records = 0;
+  for (auto _ : state) {
+    records = 0;
+    const auto error = readKenAll(text, "KEN_ALL.CSV", [&](const PostalRecord&) { ++records; });
+    if (error.has_value() != (rowsPerName == 0)) state.SkipWithError("unexpected result of the town reader");
+  }
+  state.counters["records"] = static_cast<double>(records);
+  setRows(state, 600000);
+}
+
 BENCHMARK(BM_ReadOnly)->Name("Baseline/ReadOnly")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SqliteRawInsert)->Name("Baseline/SqliteRawInsert")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Build)->Name("Build/Whole")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Arg 1 (no split names) is the baseline for 10 and 100 rows per name and for the endless name (0).
+BENCHMARK(BM_SplitNames)->Name("TownReader/RowsPerName")->Arg(1)->Arg(10)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace telmaro::mkdb

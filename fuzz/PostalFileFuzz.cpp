@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #else
   std::string csv;
   std::string entry;
-  (void)telmaro::mkdb::extractCsv(bytes, "ken_all.zip", csv, entry);
+  (void)telmaro::mkdb::extractCsv(bytes, "ken_all.zip", telmaro::mkdb::kTownEntryNames, csv, entry);
 #endif
   return 0;
 }

@@ -5,6 +5,8 @@
 #include "mkdb/JigyosyoReader.h"
 #include "mkdb/KenAllReader.h"
 #include "mkdb/MdbWriter.h"
+#include "mkdb/OutputChecks.h"
+#include "mkdb/TempOutput.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -20,13 +22,6 @@ namespace telmaro::mkdb {
 namespace {
 
 constexpr long kProgressEvery = 8192;
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool syncPath(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -47,42 +42,27 @@ bool moveInto(const std::string& from, const std::string& to, bool replace) {
   return true;
 }
 
-// Removes the temporary file unless it was renamed.
-class TempFile {
- public:
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  std::optional<std::string> create(const std::string& output) {
-    std::vector<char> name(output.begin(), output.end());
-    const std::string suffix = ".tmp-XXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return "cannot create a temporary file beside " + output + ": " + std::strerror(errno);
-    path_ = name.data();
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    return std::nullopt;
-  }
-  const std::string& path() const { return path_; }
-  void release() { path_.clear(); }
-
- private:
-  std::string path_;
-};
+// A message when the build must not replace what is at options.output: a folder, or without
+// force anything, with force anything but an SQLite database.
+std::optional<std::string> mayReplace(const BuildOptions& options) {
+  struct stat st;
+  if (::stat(options.output.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return options.output + ": is a folder";
+  if (!options.force) return options.output + ": exists already (--force replaces it)";
+  if (!isSqliteDatabase(options.output))
+    return options.output + ": is not an SQLite database; --force replaces only a database";
+  return std::nullopt;
+}
 
 using Reader = std::optional<InputError> (*)(std::string_view, const std::string&, const RecordSink&);
 
-// Reads one input into writer; rows receives the number of records it gave, facts what the
-// file was.
-std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, Reader reader, const BuildOptions& options,
-                                    long& rows, InputFacts& facts) {
+// Reads one input into writer, taking an archive's entry of one of entryNames; rows receives
+// the number of records it gave, facts what the file was.
+std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, EntryNames entryNames, Reader reader,
+                                    const BuildOptions& options, long& rows, InputFacts& facts) {
   std::string bytes;
   std::string name;
-  if (auto e = loadInput(path, bytes, name, &facts)) return e->text();
+  if (auto e = loadInput(path, entryNames, bytes, name, &facts)) return e->text();
   const long before = writer.rows();
   std::optional<std::string> writeError;
   auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
@@ -153,19 +133,17 @@ std::string builderVersion() { return std::string("telmaro-mkdb ") + TELMARO_VER
 
 BuildResult buildMdb(const BuildOptions& options) {
   BuildResult result;
-  struct stat st;
-  if (::stat(options.output.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      result.error = options.output + ": is a folder";
-      return result;
-    }
-    if (!options.force) {
-      result.error = options.output + ": exists already (--force replaces it)";
-      return result;
-    }
+  if (auto e = outputIsAnInput(options.output, {options.kenAll, options.jigyosyo})) {
+    result.error = e;
+    return result;
   }
+  if (auto e = mayReplace(options)) {
+    result.error = e;
+    return result;
+  }
+  removeStaleTemps(options.output);
 
-  TempFile temp;
+  TempOutput temp;
   if (auto e = temp.create(options.output)) {
     result.error = e;
     return result;
@@ -178,12 +156,13 @@ BuildResult buildMdb(const BuildOptions& options) {
     return result;
   }
   InputFacts kenFacts, jigFacts;
-  if (auto e = readInto(writer, options.kenAll, &readKenAll, options, result.townRows, kenFacts)) {
+  if (auto e = readInto(writer, options.kenAll, kTownEntryNames, &readKenAll, options, result.townRows, kenFacts)) {
     result.error = e;
     return result;
   }
   if (!options.jigyosyo.empty()) {
-    if (auto e = readInto(writer, options.jigyosyo, &readJigyosyo, options, result.businessRows, jigFacts)) {
+    if (auto e = readInto(writer, options.jigyosyo, kBusinessEntryNames, &readJigyosyo, options, result.businessRows,
+                          jigFacts)) {
       result.error = e;
       return result;
     }
@@ -204,6 +183,11 @@ BuildResult buildMdb(const BuildOptions& options) {
   }
   if (!syncPath(temp.path(), O_RDONLY)) {
     result.error = temp.path() + ": cannot write to disk: " + std::strerror(errno);
+    return result;
+  }
+  // The output may have changed while the build ran.
+  if (auto e = mayReplace(options)) {
+    result.error = e;
     return result;
   }
   if (!moveInto(temp.path(), options.output, options.force)) {

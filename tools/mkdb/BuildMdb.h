@@ -39,9 +39,11 @@ struct BuildResult {
 // The builder's name and version as TELMARO_INFO records it: "telmaro-mkdb 1.0.0".
 std::string builderVersion();
 
-// Builds options.output. On failure (output exists without force, an input is missing or
-// malformed, the disk is full) the error names the file and, for malformed input, the line;
-// output is left as it was and the temporary file is removed.
+// Builds options.output. Refused before anything is written: an output that is one of the
+// inputs, that exists without force, or that with force is anything but an SQLite database.
+// Temporary files of killed builds beside the output are removed first. On failure (those
+// above, an input missing or malformed, the disk full) the error names the file and, for
+// malformed input, the line; output is left as it was and the temporary file is removed.
 BuildResult buildMdb(const BuildOptions& options);
 
 }  // namespace telmaro::mkdb

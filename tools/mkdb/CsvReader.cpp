@@ -1,6 +1,8 @@
 // Splitting a CSV text into records of fields.
 #include "mkdb/CsvReader.h"
 
+#include "mkdb/FieldChecks.h"
+
 namespace telmaro::mkdb {
 
 CsvReader::Status CsvReader::next(std::vector<std::string>& fields) {
@@ -55,7 +57,16 @@ CsvReader::Status CsvReader::next(std::vector<std::string>& fields) {
       field.assign(bare);
       i = end;
     }
+    if (field.size() > kMaxFieldCharacters && characterCount(field) > kMaxFieldCharacters) {
+      error_ = "column " + std::to_string(fields.size()) + " is longer than " + std::to_string(kMaxFieldCharacters) +
+               " characters: " + shortQuote(field);
+      return Status::Malformed;
+    }
     if (i >= line.size()) return Status::Record;
+    if (fields.size() == kMaxFields) {
+      error_ = "more than " + std::to_string(kMaxFields) + " columns";
+      return Status::Malformed;
+    }
     ++i;  // the comma
   }
 }

@@ -8,6 +8,11 @@
 
 namespace telmaro::mkdb {
 
+// Longest field taken, in characters; Japan Post's fields hold well under a hundred.
+inline constexpr size_t kMaxFieldCharacters = 1000;
+// Most fields taken from one line; Japan Post's lines have 15 and 13.
+inline constexpr size_t kMaxFields = 64;
+
 class CsvReader {
  public:
   enum class Status { Record, End, Malformed };
@@ -16,8 +21,10 @@ class CsvReader {
   explicit CsvReader(std::string_view text) : text_(text) {}
 
   // Reads the next record into fields (replacing their contents), skipping empty lines.
-  // Malformed: a quote inside a bare field, text after a closing quote, or a quoted field that
-  // the line ends before closing; error() then says which, and line() is the line's number.
+  // Malformed: a quote inside a bare field, text after a closing quote, a quoted field that
+  // the line ends before closing, a field longer than kMaxFieldCharacters or more than
+  // kMaxFields fields; error() then says which (quoting at most the start of a long field), and
+  // line() is the line's number. text is expected to be UTF-8 (the limit counts code points).
   Status next(std::vector<std::string>& fields);
 
   // The line (from 1) of the record last read or of the malformed line.

@@ -2,6 +2,7 @@
 #include "mkdb/FieldChecks.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace telmaro::mkdb {
 
@@ -21,6 +22,66 @@ std::optional<int> parseCityCode(std::string_view text) {
 std::optional<std::string> nullIfEmpty(std::string text) {
   if (text.empty()) return std::nullopt;
   return text;
+}
+
+size_t characterCount(std::string_view utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i], or 0 when none begins there.
+size_t sequenceAt(std::string_view text, size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const size_t extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+  if (extra == 0 || text.size() - i <= extra) return 0;
+  char32_t cp = b & (0x3F >> extra);
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
+}  // namespace
+
+std::string shortQuote(std::string_view text, size_t shown) {
+  std::string out = "\"";
+  size_t i = 0;
+  for (size_t count = 0; i < text.size() && count < shown; ++count) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char escaped[8];
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+      ++i;
+    } else if (b < 0x20 || b == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+      out += escaped;
+      ++i;
+    } else if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+    } else if (const size_t n = sequenceAt(text, i); n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(text[i + 1]));  // C1 controls
+      out += escaped;
+      i += n;
+    } else if (n > 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+      out += escaped;
+      ++i;
+    }
+  }
+  if (i < text.size()) out += "…";
+  out += '"';
+  return out;
 }
 
 }  // namespace telmaro::mkdb

@@ -1,4 +1,5 @@
-// Checks of the fields both Japan Post files share: the postal code and the municipality code.
+// Checks of the fields both Japan Post files share (the postal code and the municipality code),
+// and the short quotation of a field in a message.
 #pragma once
 
 #include <optional>
@@ -16,5 +17,14 @@ std::optional<int> parseCityCode(std::string_view text);
 
 // std::nullopt for the empty text, else the text.
 std::optional<std::string> nullIfEmpty(std::string text);
+
+// The number of code points of utf8 (valid UTF-8).
+size_t characterCount(std::string_view utf8);
+
+// text in double quotes for a message: at most its first `shown` characters (cut at a character,
+// "…" marking the cut), control characters and quotes written as "\x1b", "\u009b" or "\"", so that a
+// field of any length or content reads as one short item on a terminal. text may be any bytes;
+// a byte that begins no valid UTF-8 sequence is written as "\xNN".
+std::string shortQuote(std::string_view text, size_t shown = 20);
 
 }  // namespace telmaro::mkdb

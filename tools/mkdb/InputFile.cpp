@@ -1,7 +1,9 @@
 // Reading input files and unpacking zip archives with libzip.
 #include "mkdb/InputFile.h"
 
+#include "mkdb/FieldChecks.h"
 #include "mkdb/Sha256.h"
+#include "mkdb/TextDecoding.h"
 
 #include <zip.h>
 
@@ -17,10 +19,49 @@
 namespace telmaro::mkdb {
 namespace {
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view baseName(std::string_view entryName) {
+  const size_t slash = entryName.find_last_of("/\\");
+  return slash == std::string_view::npos ? entryName : entryName.substr(slash + 1);
+}
+
 bool endsWithCsv(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  return ext[0] == '.' && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'v';
+  return name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".csv");
+}
+
+// An entry name as messages show it: as it is when it is short and printable, else quoted
+// and cut (names come from the archive and may hold anything).
+std::string shownName(std::string_view entryName) {
+  constexpr size_t kShown = 100;
+  bool plain = characterCount(entryName) <= kShown && isValidUtf8(entryName);
+  for (size_t i = 0; plain && i < entryName.size(); ++i) {
+    const auto b = static_cast<unsigned char>(entryName[i]);
+    const bool c1 = b == 0xC2 && i + 1 < entryName.size() && static_cast<unsigned char>(entryName[i + 1]) < 0xA0;
+    plain = b >= 0x20 && b != 0x7F && !c1;
+  }
+  return plain ? std::string(entryName) : shortQuote(entryName, kShown);
+}
+
+// "a, b, c" of the first three of indexes' names, and ", …" when there are more.
+std::string listOf(const std::vector<std::string>& entryNames, const std::vector<size_t>& indexes) {
+  std::string list;
+  for (size_t k = 0; k < indexes.size() && k < 3; ++k) list += (k ? ", " : "") + shownName(entryNames[indexes[k]]);
+  if (indexes.size() > 3) list += ", …";
+  return list;
+}
+
+std::string joinedNames(EntryNames names) {
+  std::string text;
+  for (size_t k = 0; k < names.size(); ++k) text += std::string(k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + std::string(names[k]);
+  return text;
 }
 
 struct ArchiveCloser {
@@ -36,8 +77,32 @@ bool looksLikeZip(std::string_view bytes) {
   return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
 }
 
-std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, std::string& csv,
-                                     std::string& entryName, std::time_t* modified) {
+bool isEntryNamed(std::string_view entryName, EntryNames names) {
+  const std::string_view base = baseName(entryName);
+  for (std::string_view n : names)
+    if (equalsIgnoringCase(base, n)) return true;
+  return false;
+}
+
+EntryChoice chooseEntry(const std::vector<std::string>& entryNames, EntryNames names) {
+  std::vector<size_t> named, otherCsv;
+  for (size_t i = 0; i < entryNames.size(); ++i) {
+    if (isEntryNamed(entryNames[i], names)) {
+      named.push_back(i);
+    } else if (endsWithCsv(entryNames[i])) {
+      otherCsv.push_back(i);
+    }
+  }
+  if (named.size() == 1) return {static_cast<long>(named[0]), {}};
+  if (named.size() > 1)
+    return {-1, "the zip archive holds several candidate CSV files (" + listOf(entryNames, named) +
+                    "); unpack the one to use and give it instead"};
+  if (otherCsv.empty()) return {-1, "the zip archive holds no .csv file"};
+  return {-1, "the zip archive holds no " + joinedNames(names) + " (only " + listOf(entryNames, otherCsv) + ")"};
+}
+
+std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, EntryNames names,
+                                     std::string& csv, std::string& entryName, std::time_t* modified) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &error);
@@ -56,27 +121,26 @@ std::optional<InputError> extractCsv(std::string_view zipBytes, const std::strin
   zip_error_fini(&error);
 
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  zip_int64_t index = -1;
-  for (zip_int64_t i = 0; i < count && index < 0; ++i) {
+  std::vector<std::string> entryNames;
+  for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-    if (name && endsWithCsv(name)) {
-      index = i;
-      entryName = name;
-    }
+    entryNames.emplace_back(name ? name : "");
   }
-  if (index < 0) return InputError{fileName, 0, "the zip archive holds no .csv file"};
+  const EntryChoice choice = chooseEntry(entryNames, names);
+  if (choice.index < 0) return InputError{fileName, 0, choice.problem};
+  entryName = shownName(entryNames[static_cast<size_t>(choice.index)]);
   if (modified) {
     // libzip turns the entry's DOS date and time, which carry no time zone, into a time_t
     // through local time; localDate() turns it back into the same calendar date.
     zip_stat_t st;
     zip_stat_init(&st);
-    *modified = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+    *modified = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0, &st) == 0 &&
                         (st.valid & ZIP_STAT_MTIME)
                     ? st.mtime
                     : std::time_t{-1};
   }
 
-  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0));
   if (!entry) return InputError{fileName, 0, "cannot open " + entryName + ": " + zip_strerror(archive.get())};
   csv.clear();
   char buffer[1 << 16];
@@ -98,7 +162,7 @@ std::string localDate(std::time_t t) {
   return text;
 }
 
-std::optional<InputError> loadInput(const std::string& path, std::string& bytes, std::string& name,
+std::optional<InputError> loadInput(const std::string& path, EntryNames names, std::string& bytes, std::string& name,
                                     InputFacts* facts) {
   name = path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -135,7 +199,7 @@ std::optional<InputError> loadInput(const std::string& path, std::string& bytes,
   }
   std::string entryName;
   std::time_t modified = -1;
-  if (auto e = extractCsv(raw, path, bytes, entryName, &modified)) return e;
+  if (auto e = extractCsv(raw, path, names, bytes, entryName, &modified)) return e;
   name = path + " (" + entryName + ")";
   if (facts) {
     facts->entry = entryName;

@@ -30,8 +30,8 @@ std::optional<InputError> readJigyosyo(std::string_view bytes, const std::string
       return InputError{fileName, csv.line(),
                         "expected " + std::to_string(kJigyosyoColumns) + " columns, found " + std::to_string(f.size())};
     const auto code = parseCityCode(f[kCode]);
-    if (!code) return InputError{fileName, csv.line(), "municipality code \"" + f[kCode] + "\" is not 5 digits of prefecture 01 to 47"};
-    if (!isDigits(f[kZip], 7)) return InputError{fileName, csv.line(), "postal code \"" + f[kZip] + "\" is not 7 digits"};
+    if (!code) return InputError{fileName, csv.line(), "municipality code " + shortQuote(f[kCode]) + " is not 5 digits of prefecture 01 to 47"};
+    if (!isDigits(f[kZip], 7)) return InputError{fileName, csv.line(), "postal code " + shortQuote(f[kZip]) + " is not 7 digits"};
 
     rec.zipCode = std::move(f[kZip]);
     rec.prefKanji = std::move(f[kPref]);

@@ -26,8 +26,9 @@ long countOf(std::string_view text, std::string_view what) {
   return n;
 }
 
-// True while the kanji name has more "（" than "）": the name continues on the next row.
-bool isOpen(std::string_view kanji) { return countOf(kanji, kOpen) > countOf(kanji, kClose); }
+// How many more "（" than "）" a piece of a kanji name holds. The name continues on the next row
+// while the sum over its rows so far is above 0; summing per row keeps the join linear.
+long openBrackets(std::string_view kanji) { return countOf(kanji, kOpen) - countOf(kanji, kClose); }
 
 std::string_view withoutSuffix(std::string_view text, std::string_view suffix) {
   return text.substr(0, text.size() - suffix.size());
@@ -74,6 +75,8 @@ void shapeTown(PostalRecord& rec, const std::string& kanji, const std::string& k
 // A record whose town name is still being joined.
 struct Pending {
   long line = 0;
+  long rows = 1;
+  long open = 0;  // openBrackets of kanji
   PostalRecord rec;
   std::string kanji;
   std::string kana;
@@ -96,6 +99,11 @@ std::optional<InputError> readKenAll(std::string_view bytes, const std::string& 
     return InputError{fileName, pending->line,
                       "town name opens \"（\" but no following row with postal code " + pending->rec.zipCode + " closes it"};
   };
+  const auto tooLong = [&] {
+    return InputError{fileName, pending->line,
+                      "town name opens \"（\" and runs on over more than " + std::to_string(kMaxRowsPerTown) +
+                          " rows without closing it"};
+  };
   const auto finish = [&](Pending& p) {
     shapeTown(p.rec, p.kanji, p.kana);
     sink(p.rec);
@@ -109,15 +117,17 @@ std::optional<InputError> readKenAll(std::string_view bytes, const std::string& 
       return InputError{fileName, csv.line(),
                         "expected " + std::to_string(kKenAllColumns) + " columns, found " + std::to_string(f.size())};
     const auto code = parseCityCode(f[kCode]);
-    if (!code) return InputError{fileName, csv.line(), "municipality code \"" + f[kCode] + "\" is not 5 digits of prefecture 01 to 47"};
-    if (!isDigits(f[kZip], 7)) return InputError{fileName, csv.line(), "postal code \"" + f[kZip] + "\" is not 7 digits"};
+    if (!code) return InputError{fileName, csv.line(), "municipality code " + shortQuote(f[kCode]) + " is not 5 digits of prefecture 01 to 47"};
+    if (!isDigits(f[kZip], 7)) return InputError{fileName, csv.line(), "postal code " + shortQuote(f[kZip]) + " is not 7 digits"};
 
     std::string townKana = kanaForm(f[kTownKana]);
     if (pending) {
       if (f[kZip] != pending->rec.zipCode) return unclosed();
+      if (++pending->rows > kMaxRowsPerTown) return tooLong();
+      pending->open += openBrackets(f[kTown]);
       pending->kanji += f[kTown];
       if (townKana != pending->firstKana) pending->kana += townKana;
-      if (!isOpen(pending->kanji)) {
+      if (pending->open <= 0) {
         finish(*pending);
         pending.reset();
       }
@@ -133,9 +143,10 @@ std::optional<InputError> readKenAll(std::string_view bytes, const std::string& 
     p.rec.prefKana = nullIfEmpty(kanaForm(f[kPrefKana]));
     p.rec.cityKana = nullIfEmpty(kanaForm(f[kCityKana]));
     p.kanji = std::move(f[kTown]);
+    p.open = openBrackets(p.kanji);
     p.kana = townKana;
     p.firstKana = std::move(townKana);
-    if (isOpen(p.kanji)) {
+    if (p.open > 0) {
       pending = std::move(p);
     } else {
       finish(p);

@@ -11,6 +11,9 @@ namespace telmaro::mkdb {
 
 inline constexpr size_t kKenAllColumns = 15;
 
+// Most rows one town name may be split over; Japan Post's longest run over a few dozen.
+inline constexpr long kMaxRowsPerTown = 100;
+
 // Reads the whole file's bytes, CP932 or UTF-8 (see decodeInput), and gives sink one record per
 // town area, in file order:
 // - a town name that Japan Post splits over consecutive rows of one postal code (its "（"
@@ -21,7 +24,8 @@ inline constexpr size_t kKenAllColumns = 15;
 //   comment fields hold them and the town area is Null, or X when X is not the municipality;
 // - kana of the UTF-8 edition are turned into the classic half-width form.
 // Empty town and kana fields are Null. Returns the first failure (column count, postal or
-// municipality code, encoding, a bracket never closed) with fileName and its line; records
+// municipality code, encoding, a bracket never closed or left open over more than
+// kMaxRowsPerTown rows, a field longer than kMaxFieldCharacters) with fileName and its line; records
 // read before it have already gone to sink.
 std::optional<InputError> readKenAll(std::string_view bytes, const std::string& fileName, const RecordSink& sink);
 

@@ -109,10 +109,10 @@ TEST(BuildMdb, BuildsFromTheTownFileAlone) {
 
 TEST(BuildMdb, ReplacesAnExistingOutputOnlyWhenForced) {
   Inputs in;
-  telmaro::test::writeFile(QString::fromStdString(in.out), "previous database");
+  const std::string previous = test::writePreviousDatabase(in.out);
   auto result = buildMdb(in.options());
   EXPECT_EQ(result.error, in.out + ": exists already (--force replaces it)");
-  EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)), "previous database");
+  EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)).toStdString(), previous);
 
   auto options = in.options();
   options.force = true;
@@ -143,7 +143,7 @@ TEST(BuildMdb, AFailedBuildLeavesTheOutputAsItWas) {
     SCOPED_TRACE(c.name);
     for (const bool force : {false, true}) {
       Inputs in;
-      if (force) telmaro::test::writeFile(QString::fromStdString(in.out), "previous database");
+      const std::string previous = force ? test::writePreviousDatabase(in.out) : "";
       if (!c.ken.empty()) telmaro::test::writeFile(QString::fromStdString(in.ken), QByteArray::fromStdString(c.ken));
       if (!c.jig.empty()) telmaro::test::writeFile(QString::fromStdString(in.jig), QByteArray::fromStdString(c.jig));
       auto options = in.options();
@@ -153,7 +153,7 @@ TEST(BuildMdb, AFailedBuildLeavesTheOutputAsItWas) {
       expected.replace(0, 6, in.dir.path().toStdString());
       EXPECT_EQ(result.error, expected);
       if (force) {
-        EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)), "previous database");
+        EXPECT_EQ(telmaro::test::readFile(QString::fromStdString(in.out)).toStdString(), previous);
         EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
       } else {
         EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "ken_all.zip"}));

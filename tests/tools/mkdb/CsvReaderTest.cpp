@@ -65,5 +65,46 @@ TEST(CsvReader, RefusesMalformedLines) {
   }
 }
 
+TEST(CsvReader, RefusesOverlongFieldsAndLinesQuotingOnlyTheirStart) {
+  const std::string kana1000 = [] {
+    std::string s;
+    for (int i = 0; i < 1000; ++i) s += "ｱ";
+    return s;
+  }();
+  std::string escapedQuotes20;
+  for (int i = 0; i < 20; ++i) escapedQuotes20 += "\\\"";
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string error;  // empty: the line reads
+  };
+  const std::vector<Case> cases = {
+      {"1000 characters of three bytes each", "1,\"" + kana1000 + "\",2", ""},
+      {"1001 characters, quoted", "1,\"" + kana1000 + "ｲ\",2",
+       "column 2 is longer than 1000 characters: \"ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱ…\""},
+      {"10 MB bare field", "1,2," + std::string(10 << 20, '7'),
+       "column 3 is longer than 1000 characters: \"77777777777777777777…\""},
+      {"2000 quotes, each written doubled", "\"" + std::string(4000, '"') + "\"",
+       "column 1 is longer than 1000 characters: \"" + escapedQuotes20 + "…\""},
+      {"64 fields", std::string(63, ','), ""},
+      {"65 fields", std::string(64, ','), "more than 64 columns"},
+      {"a million commas", std::string(1 << 20, ','), "more than 64 columns"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "ok\r\n" + c.line + "\r\n";
+    CsvReader csv(text);
+    Fields f;
+    ASSERT_EQ(csv.next(f), CsvReader::Status::Record);
+    if (c.error.empty()) {
+      EXPECT_EQ(csv.next(f), CsvReader::Status::Record) << csv.error();
+      continue;
+    }
+    ASSERT_EQ(csv.next(f), CsvReader::Status::Malformed);
+    EXPECT_EQ(csv.line(), 2);
+    EXPECT_EQ(csv.error(), c.error);
+  }
+}
+
 }  // namespace
 }  // namespace telmaro::mkdb

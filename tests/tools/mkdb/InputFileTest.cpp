@@ -31,7 +31,7 @@ TEST(InputFile, UnpacksTheCsvOfAZipArchive) {
   const std::string zip = dir.file("ken_all.zip").toStdString();
   test::writeZip(zip, "KEN_ALL.CSV", csvText());
   std::string bytes, name;
-  ASSERT_FALSE(loadInput(zip, bytes, name));
+  ASSERT_FALSE(loadInput(zip, kTownEntryNames, bytes, name));
   EXPECT_EQ(bytes, csvText());
   EXPECT_EQ(name, zip + " (KEN_ALL.CSV)");
 }
@@ -41,7 +41,7 @@ TEST(InputFile, TakesAPlainCsvAsItIs) {
   const std::string csv = dir.file("KEN_ALL.CSV").toStdString();
   telmaro::test::writeFile(QString::fromStdString(csv), QByteArray::fromStdString(csvText()));
   std::string bytes, name;
-  ASSERT_FALSE(loadInput(csv, bytes, name));
+  ASSERT_FALSE(loadInput(csv, kTownEntryNames, bytes, name));
   EXPECT_EQ(bytes, csvText());
   EXPECT_EQ(name, csv);
 }
@@ -69,7 +69,7 @@ TEST(InputFile, RefusesDamagedArchivesNamingTheFile) {
   };
   for (const auto& c : cases) {
     std::string csv, entry;
-    const auto e = extractCsv(c.bytes, "x.zip", csv, entry);
+    const auto e = extractCsv(c.bytes, "x.zip", kTownEntryNames, csv, entry);
     ASSERT_TRUE(e) << c.name;
     EXPECT_EQ(e->line, 0) << c.name;
     EXPECT_EQ(e->text().substr(0, c.error.size()), c.error) << c.name << ": " << e->text();
@@ -118,7 +118,7 @@ TEST(InputFile, TellsWhatTheFileWas) {
     const QByteArray file = telmaro::test::readFile(QString::fromStdString(path));
     std::string bytes, name;
     InputFacts facts;
-    ASSERT_FALSE(loadInput(path, bytes, name, &facts)) << c.name;
+    ASSERT_FALSE(loadInput(path, kTownEntryNames, bytes, name, &facts)) << c.name;
     EXPECT_EQ(bytes, csvText()) << c.name;
     EXPECT_EQ(facts.date, c.date) << c.name;
     EXPECT_EQ(facts.entry, c.zipped ? "KEN_ALL.CSV" : "") << c.name;
@@ -127,11 +127,74 @@ TEST(InputFile, TellsWhatTheFileWas) {
   }
 }
 
+TEST(InputFile, TakesTheEntryByItsExpectedName) {
+  const std::string data = csvText();
+  const std::string decoy = test::cp932(test::kenRow("01101", "0600000", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ﾃﾞｺｲ", "北海道",
+                                                     "札幌市中央区", "囮"));
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    Entries entries;
+    std::string taken;  // the entry whose bytes come out, or empty for a refusal
+    std::string error;  // the refusal's text after "x.zip: "
+  };
+  const std::vector<Case> cases = {
+      {"decoy CSV before the real one", {{"decoy.csv", decoy}, {"KEN_ALL.CSV", data}}, "KEN_ALL.CSV", ""},
+      {"in a folder, lower case", {{"readme.txt", "x"}, {"2025/", ""}, {"2025/ken_all.csv", data}}, "2025/ken_all.csv", ""},
+      {"the UTF-8 edition", {{"utf_ken_all.csv", data}}, "utf_ken_all.csv", ""},
+      {"Windows folder separator", {{"old\\Ken_All.Csv", data}}, "old\\Ken_All.Csv", ""},
+      {"two copies in different folders", {{"KEN_ALL.CSV", data}, {"old/KEN_ALL.CSV", decoy}}, "",
+       "the zip archive holds several candidate CSV files (KEN_ALL.CSV, old/KEN_ALL.CSV); unpack the one to use and give "
+       "it instead"},
+      {"both editions", {{"KEN_ALL.CSV", data}, {"UTF_KEN_ALL.CSV", data}}, "",
+       "the zip archive holds several candidate CSV files (KEN_ALL.CSV, UTF_KEN_ALL.CSV); unpack the one to use and "
+       "give it instead"},
+      {"only a CSV of another name", {{"decoy.csv", decoy}}, "",
+       "the zip archive holds no KEN_ALL.CSV or UTF_KEN_ALL.CSV (only decoy.csv)"},
+      {"the business archive", {{"JIGYOSYO.CSV", data}}, "",
+       "the zip archive holds no KEN_ALL.CSV or UTF_KEN_ALL.CSV (only JIGYOSYO.CSV)"},
+      {"names that only resemble it", {{"KEN_ALL.CSV/", ""}, {"KEN_ALL.CSV.bak", data}, {"XKEN_ALL.CSV.txt", data}}, "",
+       "the zip archive holds no .csv file"},
+  };
+  TempDir dir;
+  const std::string zip = dir.file("x.zip").toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeZipEntries(zip, c.entries);
+    std::string csv, entry;
+    const auto e = extractCsv(readAll(zip), "x.zip", kTownEntryNames, csv, entry);
+    if (c.taken.empty()) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->text(), "x.zip: " + c.error);
+      continue;
+    }
+    ASSERT_FALSE(e) << e->text();
+    EXPECT_EQ(entry, c.taken);
+    EXPECT_EQ(csv, data);
+  }
+
+  // Names come from the archive: a long one with a terminal escape is cut and escaped.
+  const std::string hostile = "\x1b]2;" + std::string(5000, 'a') + ".csv";
+  EXPECT_EQ(chooseEntry({hostile, hostile}, kTownEntryNames).problem,
+            "the zip archive holds no KEN_ALL.CSV or UTF_KEN_ALL.CSV (only \"\\x1b]2;" + std::string(96, 'a') + "…\", \"\\x1b]2;" +
+                std::string(96, 'a') + "…\")");
+  const std::vector<std::string> many(5, "a/ken_all.csv");
+  EXPECT_EQ(chooseEntry(many, kTownEntryNames).problem,
+            "the zip archive holds several candidate CSV files (a/ken_all.csv, a/ken_all.csv, a/ken_all.csv, …); unpack "
+            "the one to use and give it instead");
+
+  // The business file's archive is taken by its own name.
+  test::writeZipEntries(zip, {{"KEN_ALL.CSV", decoy}, {"jigyosyo/JIGYOSYO.CSV", data}});
+  std::string csv, entry;
+  EXPECT_FALSE(extractCsv(readAll(zip), "x.zip", kBusinessEntryNames, csv, entry));
+  EXPECT_EQ(csv, data);
+}
+
 TEST(InputFile, ReportsAMissingFile) {
   TempDir dir;
   const std::string path = dir.file("nothing.zip").toStdString();
   std::string bytes, name;
-  const auto e = loadInput(path, bytes, name);
+  const auto e = loadInput(path, kTownEntryNames, bytes, name);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->text(), path + ": cannot open: No such file or directory");
 }

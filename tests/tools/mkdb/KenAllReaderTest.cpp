@@ -229,6 +229,68 @@ TEST(KenAllReader, RefusesMalformedFilesNamingTheLine) {
   }
 }
 
+// A town name of zip opened on its first row, continued over rows - 2 more and closed on the
+// last, as Japan Post splits its longest names.
+std::string splitTown(const std::string& zip, int rows) {
+  std::string text = kenRow("26104", zip, "ｷｮｳﾄﾌ", "ｷｮｳﾄｼﾅｶｷﾞｮｳｸ", "ｲｯﾁｮｳﾒ", "京都府", "京都市中京区", "一丁目（");
+  for (int i = 2; i < rows; ++i)
+    text += kenRow("26104", zip, "ｷｮｳﾄﾌ", "ｷｮｳﾄｼﾅｶｷﾞｮｳｸ", "ｲｯﾁｮｳﾒ", "京都府", "京都市中京区", "寺町通、");
+  return text + kenRow("26104", zip, "ｷｮｳﾄﾌ", "ｷｮｳﾄｼﾅｶｷﾞｮｳｸ", "ｲｯﾁｮｳﾒ", "京都府", "京都市中京区", "六角通）");
+}
+
+TEST(KenAllReader, JoinsUpToAHundredRowsPerTownName) {
+  // 300 names of 100 rows each: every one is joined, each in work proportional to its rows.
+  std::string rows;
+  for (int i = 0; i < 300; ++i) rows += splitTown(std::to_string(6040000 + i), kMaxRowsPerTown);
+  std::string error;
+  const auto towns = readTowns(cp932(rows), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(towns.size(), 300u);
+  EXPECT_EQ(towns[299].zipCode, "6040299");
+  EXPECT_EQ(towns[299].townKanji, "一丁目");
+  EXPECT_EQ(towns[299].townKana, "ｲｯﾁｮｳﾒ");
+  std::string comment = "（";
+  for (int i = 2; i < kMaxRowsPerTown; ++i) comment += "寺町通、";
+  EXPECT_EQ(towns[299].commentKanji, comment + "六角通）");
+}
+
+TEST(KenAllReader, StopsANameThatRunsOnPastTheCap) {
+  struct Case {
+    const char* name;
+    std::string rows;
+  };
+  // A name that never closes over tens of thousands of rows stops at its 101st row, long
+  // before the end of the file; one closing on row 101 is refused as well.
+  std::string endless = splitTown("6040001", 2) + kenRow("26104", "6040002", "ｷｮｳﾄﾌ", "ｷｮｳﾄｼﾅｶｷﾞｮｳｸ", "ｲｯﾁｮｳﾒ", "京都府",
+                                                         "京都市中京区", "一丁目（");
+  const std::string more = cp932(kenRow("26104", "6040002", "ｷｮｳﾄﾌ", "ｷｮｳﾄｼﾅｶｷﾞｮｳｸ", "ｲｯﾁｮｳﾒ", "京都府", "京都市中京区", "（寺町通、"));
+  std::string endlessBytes = cp932(endless);
+  for (int i = 0; i < 60000; ++i) endlessBytes += more;
+  const std::vector<Case> cases = {
+      {"never closed, 60,000 rows", endlessBytes},
+      {"closed on row 101", cp932(splitTown("6040001", 2) + splitTown("6040002", kMaxRowsPerTown + 1))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto towns = readTowns(c.rows, &error);
+    EXPECT_EQ(towns.size(), 1u);
+    EXPECT_EQ(error, "TEST.CSV line 3: town name opens \"（\" and runs on over more than 100 rows without closing it");
+  }
+}
+
+TEST(KenAllReader, RefusesAnOverlongFieldQuotingItsStart) {
+  const std::string good = kenRow("01101", "0640941", kHokkaido, "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｱｻﾋｶﾞｵｶ", "北海道", "札幌市中央区", "旭ケ丘");
+  std::string town;
+  for (int i = 0; i < 1000000; ++i) town += "町";
+  std::string error;
+  const auto towns = readTowns(cp932(good + kenRow("01101", "0640942", kHokkaido, "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｱ", "北海道",
+                                                   "札幌市中央区", town)),
+                               &error);
+  EXPECT_EQ(towns.size(), 1u);
+  EXPECT_EQ(error, "TEST.CSV line 2: column 9 is longer than 1000 characters: \"町町町町町町町町町町町町町町町町町町町町…\"");
+}
+
 TEST(KenAllReader, AcceptsLineFeedsAndEmptyLines) {
   std::string rows = kenRow("01101", "0640941", kHokkaido, "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｱｻﾋｶﾞｵｶ", "北海道", "札幌市中央区", "旭ケ丘");
   rows = rows.substr(0, rows.size() - 2) + "\n\n" + rows + "\r\n";

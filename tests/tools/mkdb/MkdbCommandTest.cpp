@@ -2,13 +2,16 @@
 // terminal, progress on one, and builds stopped by a signal.
 #include "support/Fixtures.h"
 #include "tools/mkdb/MkdbFixtures.h"
+#include "mkdb/InputFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -106,20 +109,20 @@ TEST(MkdbCommand, BuildsQuietlyOffATerminal) {
 
 TEST(MkdbCommand, MalformedInputNamesFileAndLineAndKeepsTheOutput) {
   Inputs in;
-  telmaro::test::writeFile(in.out, "previous database");
+  const QByteArray previous = QByteArray::fromStdString(test::writePreviousDatabase(in.out.toStdString()));
   telmaro::test::writeFile(in.jig, QByteArray::fromStdString(test::cp932(test::jigyosyoRow(
                                        "13104", "", "東京都庁", "東京都", "新宿区", "西新宿", "", "1638001"))) +
                                        "13104,\"x\"\r\n");
   const CommandRun r = mkdb({"--force", in.out, in.ken, in.jig});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "telmaro-mkdb: " + in.jig + " line 2: expected 13 columns, found 2\n");
-  EXPECT_EQ(telmaro::test::readFile(in.out), "previous database");
+  EXPECT_EQ(telmaro::test::readFile(in.out), previous);
   EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
 
   const CommandRun again = mkdb({in.out, in.ken});  // without --force
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err, "telmaro-mkdb: " + in.out + ": exists already (--force replaces it)\n");
-  EXPECT_EQ(telmaro::test::readFile(in.out), "previous database");
+  EXPECT_EQ(telmaro::test::readFile(in.out), previous);
 }
 
 TEST(MkdbCommand, InfoShowsWhatTheDatabaseWasBuiltFrom) {
@@ -150,41 +153,54 @@ TEST(MkdbCommand, InfoShowsWhatTheDatabaseWasBuiltFrom) {
   EXPECT_EQ(junk.err, "telmaro-mkdb: " + in.ken + ": not a database\n");
 }
 
-// Starts a build whose business file is a pipe that never delivers, waits until the
-// temporary database exists (the town rows then go into it and the build waits on the pipe),
-// and stops the build with sig.
+// A build (--force OUTPUT KEN_ALL PIPE) caught in the middle: its business file is a pipe that
+// never delivers, so once its temporary database exists the town rows go into it and the build
+// waits on the pipe. Killed on destruction if still running.
+struct BlockedBuild {
+  QProcess process;
+  int writer = -1;
+  QString temp;  // the temporary file's name; empty when none appeared
+
+  // Starts the build with the pipe pipeName in in's folder and waits for its temporary file.
+  void start(const Inputs& in, const QString& pipeName) {
+    const QString fifo = in.dir.file(pipeName);
+    if (::mkfifo(fifo.toUtf8().constData(), 0600) != 0) return;
+    // Held open for writing (read-write never blocks) so that the builder's read waits.
+    writer = ::open(fifo.toUtf8().constData(), O_RDWR | O_CLOEXEC);
+    if (writer < 0) return;
+    const QStringList before = in.files();
+    process.start(TELMARO_MKDB_EXE, {"--force", in.out, in.ken, fifo});
+    if (!process.waitForStarted()) return;
+    QElapsedTimer timer;
+    timer.start();
+    while (temp.isEmpty() && timer.elapsed() < 30000) {
+      for (const QString& f : in.files())
+        if (f.startsWith("TELMARO.MDB.tmp-") && !before.contains(f)) temp = f;
+      QThread::msleep(10);
+    }
+    QThread::msleep(100);  // well inside the blocked read of the pipe
+  }
+  ~BlockedBuild() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished();
+    }
+    if (writer >= 0) ::close(writer);
+  }
+};
+
+// Stops a blocked build with sig; the previous output must stay as it was.
 void stopMidBuild(int sig, bool& tempLeft) {
   Inputs in;
-  telmaro::test::writeFile(in.out, "previous database");
-  const QString fifo = in.dir.file("jigyosyo.pipe");
-  ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
-  // Held open for writing (read-write never blocks) so that the builder's read waits.
-  const int writer = ::open(fifo.toUtf8().constData(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-
-  QProcess p;
-  p.start(TELMARO_MKDB_EXE, {"--force", in.out, in.ken, fifo});
-  ASSERT_TRUE(p.waitForStarted());
-  QString temp;
-  QElapsedTimer timer;
-  timer.start();
-  while (temp.isEmpty() && timer.elapsed() < 30000) {
-    for (const QString& f : in.files())
-      if (f.startsWith("TELMARO.MDB.tmp-")) temp = f;
-    QThread::msleep(10);
-  }
-  if (temp.isEmpty()) {
-    p.kill();
-    p.waitForFinished();
-    FAIL() << "no temporary database appeared";
-  }
-  QThread::msleep(100);  // well inside the blocked read of the pipe
-  ::kill(static_cast<pid_t>(p.processId()), sig);
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ::close(writer);
-  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-  EXPECT_EQ(telmaro::test::readFile(in.out), "previous database");
-  tempLeft = in.files().contains(temp);
+  const QByteArray previous = QByteArray::fromStdString(test::writePreviousDatabase(in.out.toStdString()));
+  BlockedBuild build;
+  build.start(in, "jigyosyo.pipe");
+  ASSERT_FALSE(build.temp.isEmpty()) << "no temporary database appeared";
+  ::kill(static_cast<pid_t>(build.process.processId()), sig);
+  ASSERT_TRUE(build.process.waitForFinished(30000));
+  EXPECT_EQ(build.process.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(telmaro::test::readFile(in.out), previous);
+  tempLeft = in.files().contains(build.temp);
 }
 
 TEST(MkdbCommand, AKilledBuildLeavesThePreviousOutput) {
@@ -199,6 +215,182 @@ TEST(MkdbCommand, AnInterruptedBuildRemovesItsTemporaryFile) {
     stopMidBuild(sig, tempLeft);
     EXPECT_FALSE(tempLeft) << "signal " << sig;
   }
+}
+
+// Every entry of folder with the bytes of the regular files (links not followed), to show that a
+// refused build changed nothing.
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+  std::map<QString, QByteArray> entries;
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    entries[f.fileName()] = f.isFile() && !f.isSymLink() ? telmaro::test::readFile(f.filePath()) : QByteArray("(not a file)");
+  }
+  return entries;
+}
+
+TEST(MkdbCommand, RefusesAnOutputThatIsAnInput) {
+  struct Case {
+    const char* name;
+    QStringList args;  // FOLDER stands for the inputs' folder
+    QString output;    // as named in the message
+    QString input;
+  };
+  const std::vector<Case> cases = {
+      {"the town archive itself", {"--force", "FOLDER/ken_all.zip", "FOLDER/ken_all.zip"}, "FOLDER/ken_all.zip",
+       "FOLDER/ken_all.zip"},
+      {"without --force too", {"FOLDER/ken_all.zip", "FOLDER/ken_all.zip"}, "FOLDER/ken_all.zip", "FOLDER/ken_all.zip"},
+      {"the business file", {"--force", "FOLDER/JIGYOSYO.CSV", "FOLDER/ken_all.zip", "FOLDER/JIGYOSYO.CSV"},
+       "FOLDER/JIGYOSYO.CSV", "FOLDER/JIGYOSYO.CSV"},
+      {"another spelling of the path", {"--force", "FOLDER/./sub/../ken_all.zip", "FOLDER/ken_all.zip"},
+       "FOLDER/./sub/../ken_all.zip", "FOLDER/ken_all.zip"},
+      {"a link to it", {"--force", "FOLDER/link.zip", "FOLDER/ken_all.zip"}, "FOLDER/link.zip", "FOLDER/ken_all.zip"},
+      {"a hard link to it", {"--force", "FOLDER/hard.zip", "FOLDER/ken_all.zip"}, "FOLDER/hard.zip", "FOLDER/ken_all.zip"},
+      {"through a linked folder", {"--force", "FOLDER/linked/ken_all.zip", "FOLDER/ken_all.zip"},
+       "FOLDER/linked/ken_all.zip", "FOLDER/ken_all.zip"},
+      {"neither exists yet, one path", {"FOLDER/sub/../new.csv", "FOLDER/new.csv"}, "FOLDER/sub/../new.csv",
+       "FOLDER/new.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs in;
+    const QString folder = in.dir.path();
+    QDir(folder).mkdir("sub");
+    ASSERT_EQ(::symlink(in.ken.toUtf8().constData(), (folder + "/link.zip").toUtf8().constData()), 0);
+    ASSERT_EQ(::link(in.ken.toUtf8().constData(), (folder + "/hard.zip").toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(folder.toUtf8().constData(), (folder + "/linked").toUtf8().constData()), 0);
+    const auto before = snapshot(folder);
+    QStringList args = c.args;
+    args.replaceInStrings("FOLDER", folder);
+    const CommandRun r = mkdb(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QString("telmaro-mkdb: %1: is the same file as the input %2; choose another output\n")
+                         .arg(QString(c.output).replace("FOLDER", folder), QString(c.input).replace("FOLDER", folder)));
+    EXPECT_EQ(snapshot(folder), before);
+  }
+}
+
+TEST(MkdbCommand, ForceReplacesOnlyAnSqliteDatabase) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // the file at OUTPUT
+  };
+  const std::vector<Case> cases = {
+      {"a text file", "my notes\n"},
+      {"an empty file", ""},
+      {"SQLite's header without its closing NUL", "SQLite format 3!and more than sixteen bytes"},
+      {"a zip archive", "PK\x03\x04 rest of an archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs in;
+    telmaro::test::writeFile(in.out, c.bytes);
+    const auto before = snapshot(in.dir.path());
+    const CommandRun r = mkdb({"--force", in.out, in.ken, in.jig});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "telmaro-mkdb: " + in.out + ": is not an SQLite database; --force replaces only a database\n");
+    EXPECT_EQ(snapshot(in.dir.path()), before);
+  }
+
+  // A pipe at OUTPUT is not read (the check would wait for ever) and not replaced.
+  Inputs in;
+  ASSERT_EQ(::mkfifo(in.out.toUtf8().constData(), 0600), 0);
+  const CommandRun r = mkdb({"--force", in.out, in.ken});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.endsWith("is not an SQLite database; --force replaces only a database\n")) << r.err.toStdString();
+  EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
+}
+
+TEST(MkdbCommand, AnArchiveOfSeveralCsvFilesNeverReplacesAGoodDatabase) {
+  Inputs in;
+  ASSERT_EQ(mkdb({in.out, in.ken, in.jig}).exitCode, 0);
+  const std::string decoy = test::cp932(test::kenRow("01101", "0600000", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ﾃﾞｺｲ", "北海道",
+                                                     "札幌市中央区", "囮"));
+  const std::string real = telmaro::test::readFile(in.ken).toStdString();
+  std::string towns;
+  {
+    std::string csv, entry;
+    ASSERT_FALSE(extractCsv(real, "ken_all.zip", kTownEntryNames, csv, entry));
+    towns = csv;
+  }
+  const QString zip = in.dir.file("two.zip");
+  test::writeZipEntries(zip.toStdString(), {{"KEN_ALL.CSV", decoy}, {"new/KEN_ALL.CSV", towns}});
+  const auto before = snapshot(in.dir.path());
+  CommandRun r = mkdb({"--force", in.out, zip});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "telmaro-mkdb: " + zip +
+                       ": the zip archive holds several candidate CSV files (KEN_ALL.CSV, new/KEN_ALL.CSV); unpack the "
+                       "one to use and give it instead\n");
+  EXPECT_EQ(snapshot(in.dir.path()), before);
+
+  // A decoy of another name before the real file does not count.
+  test::writeZipEntries(zip.toStdString(), {{"decoy.csv", decoy}, {"KEN_ALL.CSV", towns}});
+  r = mkdb({"--force", in.out, zip});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(test::query(in.out.toStdString(), "SELECT count(*) FROM ZIPDATA"), (std::vector<std::vector<std::string>>{{"50"}}));
+}
+
+TEST(MkdbCommand, OverlongInputStopsTheBuildWithAShortMessage) {
+  const std::string good = test::kenRow("01101", "0600010", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｷﾀ", "北海道", "札幌市中央区", "北");
+  std::string endless = good;
+  for (int i = 0; i < 20000; ++i)
+    endless += test::kenRow("01101", "0600011", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｷﾀ", "北海道", "札幌市中央区", "北（");
+  struct Case {
+    const char* name;
+    std::string csv;  // UTF-8, written as CP932 into ken_all.zip
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a 10 MB town name", good + test::kenRow("01101", "0600011", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｷﾀ", "北海道",
+                                                 "札幌市中央区", std::string(10 << 20, 'X')),
+       " line 2: column 9 is longer than 1000 characters: \"XXXXXXXXXXXXXXXXXXXX…\""},
+      {"a town name open over 20,000 rows", endless,
+       " line 2: town name opens \"（\" and runs on over more than 100 rows without closing it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inputs in;
+    const QByteArray previous = QByteArray::fromStdString(test::writePreviousDatabase(in.out.toStdString()));
+    test::writeZip(in.ken.toStdString(), "KEN_ALL.CSV", test::cp932(c.csv));
+    const CommandRun r = mkdb({"--force", in.out, in.ken});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(), "telmaro-mkdb: " + in.ken.toStdString() + " (KEN_ALL.CSV)" + c.error + "\n");
+    EXPECT_EQ(telmaro::test::readFile(in.out), previous);
+    EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
+  }
+}
+
+TEST(MkdbCommand, ALaterBuildRemovesTheTemporaryFilesOfKilledBuildsOnly) {
+  Inputs in;
+  test::writePreviousDatabase(in.out.toStdString());
+  // The second build starts while the first one runs, and is killed.
+  BlockedBuild running, killed;
+  running.start(in, "running.pipe");
+  ASSERT_FALSE(running.temp.isEmpty()) << "no temporary database appeared";
+  killed.start(in, "killed.pipe");
+  ASSERT_FALSE(killed.temp.isEmpty()) << "no temporary database appeared";
+  ::kill(static_cast<pid_t>(killed.process.processId()), SIGKILL);
+  ASSERT_TRUE(killed.process.waitForFinished(30000));
+  // Files that only resemble a temporary one stay too.
+  telmaro::test::writeFile(in.dir.file("TELMARO.MDB.tmp-notes.txt"), "mine");
+  telmaro::test::writeFile(in.dir.file("TELMARO.MDB.tmp-ABC123"), "not a database");
+  ASSERT_TRUE(in.files().contains(killed.temp));
+
+  const CommandRun r = mkdb({"--force", in.out, in.ken, in.jig});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  QStringList left = in.files();
+  EXPECT_FALSE(left.contains(killed.temp));
+  EXPECT_TRUE(left.contains(running.temp));  // its build is still at work
+  EXPECT_TRUE(left.contains("TELMARO.MDB.tmp-notes.txt"));
+  EXPECT_TRUE(left.contains("TELMARO.MDB.tmp-ABC123"));
+
+  // The running build, given its business rows, goes on to put its database in place.
+  const QByteArray business = telmaro::test::readFile(in.jig);
+  ASSERT_EQ(::write(running.writer, business.constData(), static_cast<size_t>(business.size())), business.size());
+  ::close(running.writer);
+  running.writer = -1;
+  ASSERT_TRUE(running.process.waitForFinished(30000));
+  EXPECT_EQ(running.process.exitCode(), 0) << running.process.readAllStandardError().toStdString();
+  EXPECT_FALSE(in.files().contains(running.temp));
+  EXPECT_EQ(test::query(in.out.toStdString(), "SELECT count(*) FROM ZIPDATA"), (std::vector<std::vector<std::string>>{{"51"}}));
 }
 
 TEST(MkdbCommand, ShowsProgressOnATerminal) {

@@ -3,6 +3,9 @@
 
 #include "mkdb/JigyosyoReader.h"
 #include "mkdb/KenAllReader.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
 
 #include <iconv.h>
 #include <sqlite3.h>
@@ -70,6 +73,35 @@ void writeZip(const std::string& path, const std::string& entryName, const std::
     std::fprintf(stderr, "cannot write the zip archive %s\n", path.c_str());
     std::abort();
   }
+}
+
+void writeZipEntries(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  bool ok = z != nullptr;
+  std::string failed;
+  for (const auto& [name, bytes] : entries) {
+    if (!ok) break;
+    failed = name.substr(0, 40);
+    if (name.ends_with('/')) {
+      ok = zip_dir_add(z, name.c_str(), ZIP_FL_ENC_GUESS) >= 0;
+      continue;
+    }
+    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    // Encoding guessed: libzip refuses control characters in a name flagged UTF-8.
+    ok = src && zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_GUESS) >= 0;
+  }
+  if (!ok || zip_close(z) != 0) {
+    std::fprintf(stderr, "cannot write the zip archive %s (%s): %s\n", path.c_str(), failed.c_str(), z ? zip_strerror(z) : "");
+    std::abort();
+  }
+}
+
+std::string writePreviousDatabase(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  QFile::remove(file);
+  telmaro::test::makeDatabase(file, "CREATE TABLE previous (x TEXT); INSERT INTO previous VALUES ('previous database');");
+  return telmaro::test::readFile(file).toStdString();
 }
 
 std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telmaro::mkdb {
@@ -34,6 +35,14 @@ std::string jigyosyoRow(const std::string& code, const std::string& nameKana, co
 // that is not 0.
 void writeZip(const std::string& path, const std::string& entryName, const std::string& bytes,
               std::time_t modified = 0);
+
+// Writes a zip archive at path holding the entries given as (name, bytes), in that order; a
+// name ending in "/" makes a folder entry.
+void writeZipEntries(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Writes a small SQLite database at path, standing for the good database that a build may
+// replace or must keep, and returns its bytes.
+std::string writePreviousDatabase(const std::string& path);
 
 // Runs sql on the SQLite file at path (opened read-only) and returns every row, each value as
 // text and Null as "NULL". Aborts the test program when the query fails.
