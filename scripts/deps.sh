@@ -8,6 +8,7 @@ packages=(
   libqt6network6 libssl3 ca-certificates  # telmaro-mkdb --download: Qt's TLS plugin, its OpenSSL, root certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian
 )
 packages+=("$@")
 

@@ -1,8 +1,11 @@
 // telmaro: Japanese postal-code look-up. The main window's load settles the database location
-// and ends the program unseen when the user gives up; otherwise the window is shown.
+// and ends the program unseen when the user gives up; otherwise the window is shown. --help and
+// --version answer before anything needs a display.
+#include "app/CommandLine.h"
 #include "romaji/RomaTable.h"
 #include "startup/SettingsState.h"
 #include "startup/StartUp.h"
+#include "ui/AppIdentity.h"
 #include "ui/Fonts.h"
 #include "ui/QtStartupServices.h"
 #include "ui/frm_main.h"
@@ -10,8 +13,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  if (const auto status = telmaro::answerCommandLine(argc, argv)) return *status;
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("telmaro"));
+  telmaro::installAppIdentity();
   telmaro::installFontSubstitutes();
 
   telmaro::QtStartupServices services;

@@ -1,0 +1,37 @@
+// The program's identity on the desktop: the desktop entry id, and the icon that every window
+// carries, rendered at build time in each size the icon theme uses.
+#include "ui/AppIdentity.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <QtTest>
+
+class AppIdentityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void desktopEntryAndWindowIcon() {
+    telmaro::installAppIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("telmaro"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("jp.vornesk.telmaro"));
+    QWidget window;
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  }
+
+  void everySizeIsADrawnPicture() {
+    const QIcon icon = telmaro::appIcon();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+      QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+      const QImage image = icon.pixmap(QSize(size, size)).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      // The card fills the middle and leaves the corners clear.
+      QVERIFY2(qAlpha(image.pixel(size / 2, size / 2)) == 255, qPrintable(QString::number(size)));
+      QVERIFY2(qAlpha(image.pixel(0, 0)) == 0, qPrintable(QString::number(size)));
+    }
+  }
+};
+
+QTEST_MAIN(AppIdentityTest)
+#include "AppIdentityTest.moc"
