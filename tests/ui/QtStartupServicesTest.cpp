@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QApplication>
+#include <QProcessEnvironment>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +78,40 @@ class QtStartupServicesTest : public QObject {
     QTest::keyClick(name, Qt::Key_Return);
     QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->selectedFiles(), QStringList{dir.file(QStringLiteral("telmaro.MDB"))});
+  }
+
+  // An installed program's picker opens in the user's own data folder when there is one, else
+  // beside the database that came with the program.
+  void pickerOpensWhereTheDatabaseIsLookedFor() {
+    telmaro::test::TempDir root;
+    QVERIFY(QDir().mkpath(root.file(QStringLiteral("usr/bin"))));
+    QVERIFY(QDir().mkpath(root.file(QStringLiteral("usr/share/telmaro"))));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), root.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.file(QStringLiteral("data")));
+    class Installed : public QtStartupServices {
+     public:
+      telmaro::AppLocations where;
+      telmaro::AppLocations locations() const override { return where; }
+    } services;
+    services.where = telmaro::locateApp(root.file(QStringLiteral("usr/bin")), environment);
+    QVERIFY(services.where.installed);
+    for (const QString& expected : {root.file(QStringLiteral("usr/share/telmaro")), root.file(QStringLiteral("data/telmaro"))}) {
+      if (expected.endsWith(QStringLiteral("data/telmaro"))) {
+        QVERIFY(QDir().mkpath(expected));
+      }
+      QString seen;
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          seen = dialog->directory().absolutePath();
+          dialog->reject();
+        }
+      });
+      poll.start(10);
+      QCOMPARE(services.F_GetMDB(QStringLiteral("TELMARO.MDB")), QString());
+      QCOMPARE(seen, QDir(expected).absolutePath());
+    }
   }
 
   void ordinaryFileTest() {
