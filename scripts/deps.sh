@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libsqlite3-dev libzip-dev
   libqt6network6 libssl3 ca-certificates  # telmaro-mkdb --download: Qt's TLS plugin, its OpenSSL, root certificates
+  openssl  # the download tests make a self-signed certificate
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian

@@ -2,6 +2,10 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -15,12 +19,21 @@ namespace telmaro::test {
 
 class LoopbackHttpServer::Thread : public QThread {
  public:
-  explicit Thread(LoopbackHttpServer& owner) : owner_(owner) {}
+  Thread(LoopbackHttpServer& owner, const std::optional<Tls>& tls) : owner_(owner), tls_(tls) {}
   std::promise<quint16> listening;
 
  protected:
   void run() override {
-    QTcpServer server;
+    QTcpServer plain;
+    QSslServer secure;
+    QTcpServer& server = tls_ ? secure : plain;
+    if (tls_) {
+      QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+      config.setLocalCertificate(QSslCertificate(tls_->certificate));
+      config.setPrivateKey(QSslKey(tls_->key, QSsl::Rsa));
+      config.setPeerVerifyMode(QSslSocket::VerifyNone);
+      secure.setSslConfiguration(config);
+    }
     if (!server.listen(QHostAddress::LocalHost, 0)) {
       listening.set_value(0);
       return;
@@ -57,9 +70,11 @@ class LoopbackHttpServer::Thread : public QThread {
   }
 
   LoopbackHttpServer& owner_;
+  std::optional<Tls> tls_;
 };
 
-LoopbackHttpServer::LoopbackHttpServer() : thread_(std::make_unique<Thread>(*this)) {
+LoopbackHttpServer::LoopbackHttpServer(const std::optional<Tls>& tls)
+    : thread_(std::make_unique<Thread>(*this, tls)), tls_(tls.has_value()) {
   auto listening = thread_->listening.get_future();
   thread_->start();
   port_ = listening.get();
@@ -94,7 +109,9 @@ LoopbackHttpServer::Response LoopbackHttpServer::html(int status, const QByteArr
   return r;
 }
 
-QString LoopbackHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+QString LoopbackHttpServer::baseUrl() const {
+  return QStringLiteral("%1://127.0.0.1:%2/").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_);
+}
 
 QStringList LoopbackHttpServer::requested() const {
   std::lock_guard lock(mutex_);

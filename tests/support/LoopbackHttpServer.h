@@ -29,8 +29,14 @@ class LoopbackHttpServer {
     bool hang = false;           // after sending, keep the connection open and send nothing more
   };
 
-  // Listens on a free port of 127.0.0.1; aborts the test program when it cannot.
-  LoopbackHttpServer();
+  // A certificate and its private key (PEM) to answer over TLS with.
+  struct Tls {
+    QByteArray certificate, key;
+  };
+
+  // Listens on a free port of 127.0.0.1, over TLS when tls is given; aborts the test program
+  // when it cannot.
+  explicit LoopbackHttpServer(const std::optional<Tls>& tls = std::nullopt);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -40,7 +46,7 @@ class LoopbackHttpServer {
   static Response zip(const QByteArray& body);
   static Response html(int status, const QByteArray& reason, const QByteArray& body);
 
-  // "http://127.0.0.1:PORT/".
+  // "http://127.0.0.1:PORT/" ("https://" over TLS).
   QString baseUrl() const;
   quint16 port() const { return port_; }
   // The paths asked for so far, in order.
@@ -53,6 +59,7 @@ class LoopbackHttpServer {
   class Thread;
   std::unique_ptr<Thread> thread_;
   quint16 port_ = 0;
+  bool tls_ = false;
   mutable std::mutex mutex_;
   QMap<QString, Response> routes_;
   QStringList requested_;

@@ -190,6 +190,15 @@ RefreshResult refresh(const RefreshOptions& options) {
     result.error = QString::fromStdString(*why);
     return result;
   }
+  // The folder must take the new file; better said now than after the downloads.
+  const std::string folderOfOutput = [&] {
+    const size_t slash = options.output.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : options.output.substr(0, slash);
+  }();
+  if (::access(folderOfOutput.c_str(), W_OK | X_OK) != 0) {
+    result.error = QString::fromStdString(folderOfOutput + ": cannot write the new database there: " + std::strerror(errno));
+    return result;
+  }
   if (base.scheme() == QLatin1String("https") && !QSslSocket::supportsSsl()) {
     result.error = QStringLiteral("cannot download over https: Qt Network finds no TLS library"
                                   " (Debian: libqt6network6 and libssl3; scripts/deps.sh installs them)");

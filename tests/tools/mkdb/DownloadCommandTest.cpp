@@ -319,6 +319,60 @@ TEST(DownloadCommand, RefusesWhatItMustNotTouchOrReach) {
                                  ": not an SQLite database, so it is not replaced (give another file, or remove it first)");
   EXPECT_EQ(s.server.requested(), QStringList{});
   expectUntouched(s, "not a database");
+
+  // A folder that does not exist is found out before anything is downloaded.
+  QProcess p;
+  p.start(TELMARO_MKDB_EXE, {"--download", s.dir.file("gone/TELMARO.MDB"), "--base-url", s.base()});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+            "telmaro-mkdb: " + s.dir.file("gone") + ": cannot write the new database there: No such file or directory\n");
+  EXPECT_EQ(s.server.requested(), QStringList{});
+}
+
+// A server whose certificate nobody vouches for (self-signed, made here with openssl) is not
+// talked to, and a server that never completes the TLS handshake runs into the connect time-out.
+TEST(DownloadCommand, VerifiesTheServersCertificate) {
+  TempDir keys;
+  QProcess openssl;
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keys.file("key.pem"), "-out",
+                            keys.file("cert.pem")});
+  if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+    GTEST_SKIP() << "no openssl command to make a certificate with (scripts/deps.sh installs it)";
+
+  Mirror plain;  // its server answers plain http, so a TLS client hears nothing back
+  const LoopbackHttpServer::Tls tls{telmaro::test::readFile(keys.file("cert.pem")),
+                                    telmaro::test::readFile(keys.file("key.pem"))};
+  LoopbackHttpServer secure(tls);
+  for (const QString path : {"/utf/zip/utf_ken_all.zip", "/kogaki/zip/ken_all.zip", "/office/zip/jigyosyo.zip"})
+    secure.serve(path, *plain.server.responseFor(path));
+  struct Case {
+    const char* name;
+    QString base;
+    QStringList args;
+    QString message;  // the start of the last line on stderr
+  };
+  const std::vector<Case> cases = {
+      {"self-signed", secure.baseUrl(), {},
+       "telmaro-mkdb: " + secure.baseUrl() + "utf/zip/utf_ken_all.zip: SSL handshake failed: The certificate is self-signed, and untrusted"},
+      {"no handshake", QString(plain.base()).replace("http:", "https:"), {"--connect-timeout-ms=300"},
+       "telmaro-mkdb: " + QString(plain.base()).replace("http:", "https:") +
+           "utf/zip/utf_ken_all.zip: no connection within 0.3 s"},
+  };
+  for (const auto& c : cases) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", plain.tmp.path());
+    p.setProcessEnvironment(env);
+    p.start(TELMARO_MKDB_EXE, QStringList{"--download", plain.out, "--base-url", c.base} + c.args);
+    ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed().section('\n', -1);
+    EXPECT_EQ(p.exitCode(), 1) << c.name;
+    EXPECT_TRUE(err.startsWith(c.message)) << c.name << ": " << err.toStdString();
+    expectUntouched(plain, c.name);
+  }
+  EXPECT_EQ(secure.requested(), QStringList{}) << "no request reached the untrusted server";
 }
 
 TEST(DownloadCommand, ReportsProgressForAProgram) {
