@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -151,32 +152,35 @@ std::optional<QString> checkArchive(const QString& path, const QString& from, co
     return QStringLiteral("%1: not a complete zip archive: %2").arg(from, text);
   }
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  std::vector<std::string> names;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-    if (!raw) continue;
-    const QString name = QString::fromUtf8(raw);
-    if (name.section(QLatin1Char('/'), -1).compare(expected, Qt::CaseInsensitive) != 0) continue;
-    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-    if (!entry)
-      return QStringLiteral("%1: cannot open %2: %3").arg(from, name, QString::fromUtf8(zip_strerror(archive.get())));
-    // Reading to the end checks the entry's CRC.
-    char buffer[1 << 16];
-    zip_int64_t n;
-    size_t total = 0;
-    while ((n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
-      total += static_cast<size_t>(n);
-      if (total > mkdb::kMaxCsvBytes) return QStringLiteral("%1: %2 is too large").arg(from, name);
-    }
-    if (n < 0)
-      return QStringLiteral("%1: cannot unpack %2: %3").arg(from, name, QString::fromUtf8(zip_file_strerror(entry.get())));
-    return std::nullopt;
+    names.emplace_back(raw ? raw : "");
   }
-  missingEntry = true;
-  QStringList names;
-  for (zip_int64_t i = 0; i < count && names.size() < 5; ++i)
-    if (const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0)) names << QString::fromUtf8(raw);
-  return QStringLiteral("%1: the archive holds no %2 (it holds %3)")
-      .arg(from, expected, names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(", ")));
+  // The same choice as the build's, so that what passes here is what gets built.
+  const std::string wanted = expected.toStdString();
+  const std::string_view wantedNames[] = {wanted};
+  const mkdb::EntryChoice choice = mkdb::chooseEntry(names, wantedNames);
+  if (choice.index < 0) {
+    missingEntry = std::none_of(names.begin(), names.end(),
+                                [&](const std::string& n) { return mkdb::isEntryNamed(n, wantedNames); });
+    return QStringLiteral("%1: %2").arg(from, QString::fromStdString(choice.problem));
+  }
+  const QString name = QString::fromStdString(names[static_cast<size_t>(choice.index)]);
+  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0));
+  if (!entry)
+    return QStringLiteral("%1: cannot open %2: %3").arg(from, name, QString::fromUtf8(zip_strerror(archive.get())));
+  // Reading to the end checks the entry's CRC.
+  char buffer[1 << 16];
+  zip_int64_t n;
+  size_t total = 0;
+  while ((n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
+    total += static_cast<size_t>(n);
+    if (total > mkdb::kMaxCsvBytes) return QStringLiteral("%1: %2 is too large").arg(from, name);
+  }
+  if (n < 0)
+    return QStringLiteral("%1: cannot unpack %2: %3").arg(from, name, QString::fromUtf8(zip_file_strerror(entry.get())));
+  return std::nullopt;
 }
 
 RefreshResult refresh(const RefreshOptions& options) {

@@ -42,8 +42,9 @@ RefreshResult refresh(const RefreshOptions& options);
 std::optional<std::string> refuseToReplace(const std::string& path);
 
 // Checks the downloaded archive at path: a complete zip archive (every byte of the entry
-// checked) holding an entry named expected (any letter case, in any folder). from names the
-// address in messages. missingEntry tells a readable archive without that entry.
+// checked) holding one entry named expected (any letter case, in any folder), as the build
+// takes it. from names the address in messages. missingEntry tells a readable archive without
+// any entry of that name.
 std::optional<QString> checkArchive(const QString& path, const QString& from, const QString& expected,
                                     bool& missingEntry);
 

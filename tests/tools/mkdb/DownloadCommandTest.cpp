@@ -241,7 +241,17 @@ TEST(DownloadCommand, RefusesWrongAnswersAndKeepsTheOldDatabase) {
       {"zip without the expected CSV",
        {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(zipOf("KEN_ALL.CSV", test::cp932(towns(true))))}},
        {},
-       "BASEoffice/zip/jigyosyo.zip: the archive holds no JIGYOSYO.CSV (it holds KEN_ALL.CSV)"},
+       "BASEoffice/zip/jigyosyo.zip: the zip archive holds no JIGYOSYO.CSV (only KEN_ALL.CSV)"},
+      {"zip with two candidate CSVs",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip([&] {
+           TempDir d;
+           const std::string csv = test::cp932(offices(true));
+           test::writeZipEntries(d.file("two.zip").toStdString(), {{"a/JIGYOSYO.CSV", csv}, {"b/jigyosyo.csv", csv}});
+           return telmaro::test::readFile(d.file("two.zip"));
+         }())}},
+       {},
+       "BASEoffice/zip/jigyosyo.zip: the zip archive holds several candidate CSV files (",
+       true},
       {"server stops sending",
        {{"/office/zip/jigyosyo.zip", stalled}},
        {"--stall-timeout-ms=300"},
