@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -117,12 +118,44 @@ int openOrdinaryFile(const QString& path) {
   return fd;
 }
 
-// Feeds every line of the open file to scanner, keeping at most kLineKeep bytes of each.
-// Returns false on a read error.
+// Splits bytes that arrive in pieces into lines for scanner, keeping at most kLineKeep bytes of
+// each; the lines do not depend on where the pieces end.
+class LineSplitter {
+ public:
+  explicit LineSplitter(SectionScanner& scanner) : scanner_(scanner) {}
+
+  // Takes the next piece. Returns false once the scanner needs nothing more.
+  bool feed(QByteArrayView rest) {
+    while (!rest.isEmpty()) {
+      const qsizetype lf = rest.indexOf('\n');
+      const QByteArrayView piece = lf < 0 ? rest : rest.first(lf);
+      const qsizetype room = kLineKeep - line_.size();
+      if (piece.size() > room) complete_ = false;
+      line_.append(piece.first(std::min(room, piece.size())));
+      if (lf < 0) break;
+      if (!scanner_.take(line_, complete_)) return false;
+      line_.clear();
+      complete_ = true;
+      rest = rest.sliced(lf + 1);
+    }
+    return true;
+  }
+
+  // Gives the last line, when the bytes did not end with a line break.
+  void finish() {
+    if (!line_.isEmpty()) scanner_.take(line_, complete_);
+  }
+
+ private:
+  SectionScanner& scanner_;
+  QByteArray line_;
+  bool complete_ = true;
+};
+
+// Feeds every line of the open file to scanner. Returns false on a read error.
 bool scanLines(int fd, SectionScanner& scanner) {
   QByteArray chunk(static_cast<qsizetype>(kChunkBytes), Qt::Uninitialized);
-  QByteArray line;
-  bool complete = true;
+  LineSplitter lines(scanner);
   for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), kChunkBytes);
     if (got < 0) {
@@ -130,22 +163,16 @@ bool scanLines(int fd, SectionScanner& scanner) {
       return false;
     }
     if (got == 0) break;
-    QByteArrayView rest(chunk.constData(), static_cast<qsizetype>(got));
-    while (!rest.isEmpty()) {
-      const qsizetype lf = rest.indexOf('\n');
-      const QByteArrayView piece = lf < 0 ? rest : rest.first(lf);
-      const qsizetype room = kLineKeep - line.size();
-      if (piece.size() > room) complete = false;
-      line.append(piece.first(std::min(room, piece.size())));
-      if (lf < 0) break;
-      if (!scanner.take(line, complete)) return true;
-      line.clear();
-      complete = true;
-      rest = rest.sliced(lf + 1);
-    }
+    if (!lines.feed(QByteArrayView(chunk.constData(), static_cast<qsizetype>(got)))) return true;
   }
-  if (!line.isEmpty()) scanner.take(line, complete);
+  lines.finish();
   return true;
+}
+
+void assignValues(SettingsState& state, const SectionScanner& scanner) {
+  state.gMDBpath = scanner.value(0);
+  state.gMDBnme = scanner.value(1);
+  state.gTBLnme = scanner.value(2);
 }
 
 // Writes all of bytes to fd, going on after short writes. False on any failure (a full disk).
@@ -193,10 +220,19 @@ bool F_ReadINI(SettingsState& state, const QString& path) {
   const bool read = scanLines(fd, scanner);
   ::close(fd);
   if (!read) return true;
-  state.gMDBpath = scanner.value(0);
-  state.gMDBnme = scanner.value(1);
-  state.gTBLnme = scanner.value(2);
+  assignValues(state, scanner);
   return false;
+}
+
+void readSettingsText(SettingsState& state, QByteArrayView bytes, std::size_t piece) {
+  SectionScanner scanner(state.gAppName + QStringLiteral(" Section"));
+  LineSplitter lines(scanner);
+  const qsizetype step = static_cast<qsizetype>(std::max<std::size_t>(piece, 1));
+  bool wanted = true;
+  for (qsizetype at = 0; wanted && at < bytes.size(); at += step)
+    wanted = lines.feed(bytes.sliced(at, std::min(step, bytes.size() - at)));
+  if (wanted) lines.finish();
+  assignValues(state, scanner);
 }
 
 void F_WriteINI(const SettingsState& state, const QString& path) {

@@ -4,7 +4,10 @@
 
 #include "startup/SettingsState.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <cstddef>
 
 namespace telmaro {
 
@@ -17,6 +20,11 @@ namespace telmaro {
 // ordinary file, unreadable), in which case the caller applies its defaults. Never blocks on a
 // FIFO and never holds more than a few kilobytes of any line.
 bool F_ReadINI(SettingsState& state, const QString& path);
+
+// Reads the three values from the text bytes of a settings file as F_ReadINI reads them from
+// the file, taking the bytes piece bytes at a time as reads of the file would deliver them (the
+// values do not depend on piece; less than 1 counts as 1). Always succeeds.
+void readSettingsText(SettingsState& state, QByteArrayView bytes, std::size_t piece = 64 * 1024);
 
 // Writes the four lines "[" + gAppName + " Section]", "MDBpath=" + gMDBpath, "MDBnme=" + gMDBnme
 // and "TBLnme=" + gTBLnme, each ended by CR LF, as the whole content of the file at path. The

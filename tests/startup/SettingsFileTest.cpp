@@ -185,6 +185,40 @@ TEST(SettingsFile, BinaryJunkReadsAsAbsentValues) {
   }
 }
 
+TEST(SettingsFile, TextInMemoryReadsAsTheFileDoesInPiecesOfAnySize) {
+  const QByteArray longLine = QByteArray(5000, 'k') + "=MDBnme=wrong";  // its kept start holds no "="
+  const QByteArray contents[] = {
+      "\xEF\xBB\xBF[TELMARO Section]\r\nMDBpath=/p/\r\nMDBnme=N\r\nTBLnme=T",
+      "[Other]\n" + longLine + "\n[TELMARO Section]\r\n" + longLine + "\r\nMDBnme=" + QByteArray(700, 'v') + "\r\n" +
+          "MDBpath=" + QString(300, u'あ').toUtf8() + "\r\nTBLnme=@@@\r\n[Next]\nMDBnme=late\n",
+      "[TELMARO Section]\r\nMDBnme=" + QByteArray(4100, 'x') + "\r\r\n\r\nMDBpath=\r\n",
+      "\r\n\n\n[TELMARO Section]\r\nTBLnme=T\r",
+  };
+  TempDir dir;
+  const QString ini = dir.file("TELMARO.INI");
+  for (const QByteArray& content : contents) {
+    writeFile(ini, content);
+    SettingsState fromFile = freshState();
+    ASSERT_FALSE(F_ReadINI(fromFile, ini));
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4095},
+                              std::size_t{4096}, std::size_t{4097}, std::size_t{1} << 16}) {
+      SettingsState fromText = freshState();
+      readSettingsText(fromText, content, piece);
+      const std::string where = content.left(30).toStdString() + " in pieces of " + std::to_string(piece);
+      EXPECT_EQ(fromText.gMDBpath, fromFile.gMDBpath) << where;
+      EXPECT_EQ(fromText.gMDBnme, fromFile.gMDBnme) << where;
+      EXPECT_EQ(fromText.gTBLnme, fromFile.gTBLnme) << where;
+    }
+  }
+  // The file's reading as the other side of the comparison: what the second text holds.
+  writeFile(ini, contents[1]);
+  SettingsState read = freshState();
+  ASSERT_FALSE(F_ReadINI(read, ini));
+  EXPECT_EQ(read.gMDBnme, QString(511, u'v'));
+  EXPECT_EQ(read.gMDBpath, QString(170, u'あ'));
+  EXPECT_EQ(read.gTBLnme, "");
+}
+
 TEST(SettingsFile, AFileThatCannotBeReadAsAWholeFails) {
   TempDir dir;
   SettingsState read = freshState();

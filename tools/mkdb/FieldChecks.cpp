@@ -51,33 +51,42 @@ size_t sequenceAt(std::string_view text, size_t i) {
 
 std::string shortQuote(std::string_view text, size_t shown) {
   std::string out = "\"";
+  size_t printed = 0;
   size_t i = 0;
-  for (size_t count = 0; i < text.size() && count < shown; ++count) {
+  // Each step takes one character of text and the form it is printed in; escapes count as long
+  // as they print.
+  while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
-    char escaped[8];
+    char form[8];
+    size_t taken = 1;
+    size_t width = 1;
     if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-      ++i;
+      form[0] = '\\';
+      form[1] = static_cast<char>(b);
+      form[2] = '\0';
+      width = 2;
     } else if (b < 0x20 || b == 0x7F) {
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
-      out += escaped;
-      ++i;
+      std::snprintf(form, sizeof form, "\\x%02x", b);
+      width = 4;
     } else if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
+      form[0] = static_cast<char>(b);
+      form[1] = '\0';
     } else if (const size_t n = sequenceAt(text, i); n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(text[i + 1]));  // C1 controls
-      out += escaped;
-      i += n;
+      std::snprintf(form, sizeof form, "\\u%04x", static_cast<unsigned char>(text[i + 1]));  // C1 controls
+      taken = n;
+      width = 6;
     } else if (n > 0) {
-      out.append(text.substr(i, n));
-      i += n;
+      text.copy(form, n, i);
+      form[n] = '\0';
+      taken = n;
     } else {
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
-      out += escaped;
-      ++i;
+      std::snprintf(form, sizeof form, "\\x%02x", b);
+      width = 4;
     }
+    if (printed + width > shown) break;
+    out += form;
+    printed += width;
+    i += taken;
   }
   if (i < text.size()) out += "…";
   out += '"';

@@ -21,10 +21,11 @@ std::optional<std::string> nullIfEmpty(std::string text);
 // The number of code points of utf8 (valid UTF-8).
 size_t characterCount(std::string_view utf8);
 
-// text in double quotes for a message: at most its first `shown` characters (cut at a character,
-// "…" marking the cut), control characters and quotes written as "\x1b", "\u009b" or "\"", so that a
-// field of any length or content reads as one short item on a terminal. text may be any bytes;
-// a byte that begins no valid UTF-8 sequence is written as "\xNN".
+// text in double quotes for a message: at most its first `shown` characters as printed (cut at
+// a character, "…" marking the cut), control characters and quotes written as "\x1b",
+// "\u009b" or "\"" (and counted as long as they print), so that a field of any length or
+// content reads as one short item on a terminal. text may be any bytes; a byte that begins no
+// valid UTF-8 sequence is written as "\xNN".
 std::string shortQuote(std::string_view text, size_t shown = 20);
 
 }  // namespace telmaro::mkdb

@@ -102,7 +102,8 @@ EntryChoice chooseEntry(const std::vector<std::string>& entryNames, EntryNames n
 }
 
 std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, EntryNames names,
-                                     std::string& csv, std::string& entryName, std::time_t* modified) {
+                                     std::string& csv, std::string& entryName, std::time_t* modified,
+                                     size_t limit) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &error);
@@ -148,7 +149,7 @@ std::optional<InputError> extractCsv(std::string_view zipBytes, const std::strin
     const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
     if (n < 0) return InputError{fileName, 0, "cannot unpack " + entryName + ": " + zip_file_strerror(entry.get())};
     if (n == 0) break;
-    if (csv.size() + static_cast<size_t>(n) > kMaxCsvBytes) return InputError{fileName, 0, entryName + " is too large"};
+    if (csv.size() + static_cast<size_t>(n) > limit) return InputError{fileName, 0, entryName + " is too large"};
     csv.append(buffer, static_cast<size_t>(n));
   }
   return std::nullopt;

@@ -48,9 +48,10 @@ EntryChoice chooseEntry(const std::vector<std::string>& entryNames, EntryNames n
 // The bytes of the entry chosen by chooseEntry of the zip archive zipBytes, into csv, and its
 // name (as messages show it) into entryName; modified, when given, receives the entry's
 // modification time. Fails, naming fileName, when the archive is truncated or damaged (its
-// checksum included), chooseEntry finds no entry to take, or the CSV exceeds kMaxCsvBytes.
+// checksum included), chooseEntry finds no entry to take, or the CSV exceeds limit bytes.
 std::optional<InputError> extractCsv(std::string_view zipBytes, const std::string& fileName, EntryNames names,
-                                     std::string& csv, std::string& entryName, std::time_t* modified = nullptr);
+                                     std::string& csv, std::string& entryName, std::time_t* modified = nullptr,
+                                     size_t limit = kMaxCsvBytes);
 
 // Reads the file at path (any readable file, a pipe included) and, when it is a zip archive,
 // its CSV entry of one of names. bytes receives the CSV; name receives path, or

@@ -71,8 +71,8 @@ TEST(CsvReader, RefusesOverlongFieldsAndLinesQuotingOnlyTheirStart) {
     for (int i = 0; i < 1000; ++i) s += "ｱ";
     return s;
   }();
-  std::string escapedQuotes20;
-  for (int i = 0; i < 20; ++i) escapedQuotes20 += "\\\"";
+  std::string escapedQuotes;  // as many as fit in 20 printed characters
+  for (int i = 0; i < 10; ++i) escapedQuotes += "\\\"";
   struct Case {
     const char* name;
     std::string line;
@@ -85,7 +85,7 @@ TEST(CsvReader, RefusesOverlongFieldsAndLinesQuotingOnlyTheirStart) {
       {"10 MB bare field", "1,2," + std::string(10 << 20, '7'),
        "column 3 is longer than 1000 characters: \"77777777777777777777…\""},
       {"2000 quotes, each written doubled", "\"" + std::string(4000, '"') + "\"",
-       "column 1 is longer than 1000 characters: \"" + escapedQuotes20 + "…\""},
+       "column 1 is longer than 1000 characters: \"" + escapedQuotes + "…\""},
       {"64 fields", std::string(63, ','), ""},
       {"65 fields", std::string(64, ','), "more than 64 columns"},
       {"a million commas", std::string(1 << 20, ','), "more than 64 columns"},

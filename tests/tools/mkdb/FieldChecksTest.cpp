@@ -25,8 +25,10 @@ TEST(FieldChecks, ShortQuoteCutsAndEscapes) {
       {std::string("a\0b", 3), "\"a\\x00b\""},
   };
   for (const auto& c : cases) EXPECT_EQ(shortQuote(c.text), c.quoted) << testing::PrintToString(c.text);
-  // Each character counts once, escaped or not.
-  EXPECT_EQ(shortQuote(std::string(30, '\n'), 3), "\"\\x0a\\x0a\\x0a…\"");
+  // Escapes count as long as they print, so that no content makes the quote longer.
+  EXPECT_EQ(shortQuote(std::string(30, '\n'), 12), "\"\\x0a\\x0a\\x0a…\"");
+  EXPECT_EQ(shortQuote(std::string(30, '\xff')), "\"\\xff\\xff\\xff\\xff\\xff…\"");
+  EXPECT_EQ(shortQuote("abc\x1b", 5), "\"abc…\"");
 }
 
 TEST(FieldChecks, CountsCharactersNotBytes) {

@@ -176,8 +176,8 @@ TEST(InputFile, TakesTheEntryByItsExpectedName) {
   // Names come from the archive: a long one with a terminal escape is cut and escaped.
   const std::string hostile = "\x1b]2;" + std::string(5000, 'a') + ".csv";
   EXPECT_EQ(chooseEntry({hostile, hostile}, kTownEntryNames).problem,
-            "the zip archive holds no KEN_ALL.CSV or UTF_KEN_ALL.CSV (only \"\\x1b]2;" + std::string(96, 'a') + "…\", \"\\x1b]2;" +
-                std::string(96, 'a') + "…\")");
+            "the zip archive holds no KEN_ALL.CSV or UTF_KEN_ALL.CSV (only \"\\x1b]2;" + std::string(93, 'a') + "…\", \"\\x1b]2;" +
+                std::string(93, 'a') + "…\")");
   const std::vector<std::string> many(5, "a/ken_all.csv");
   EXPECT_EQ(chooseEntry(many, kTownEntryNames).problem,
             "the zip archive holds several candidate CSV files (a/ken_all.csv, a/ken_all.csv, a/ken_all.csv, …); unpack "

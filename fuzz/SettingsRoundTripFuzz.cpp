@@ -1,6 +1,8 @@
-// Fuzz target: the settings-file reader over arbitrary file contents. Besides not crashing, a
-// successful read of UTF-8 text yields values of at most 511 bytes, none of them the marker "@@@", and writing
-// them back and reading again gives the same three values.
+// Fuzz target: the settings file written and read back, through the file system. The contents
+// are written as a file and read; the values must be the ones the same bytes give when read from
+// memory, and writing them back and reading again must give the same three values (or, for a
+// value that cannot be written on one line, leave the file as it was). Slower than the target
+// "settings", which reads from memory only, since every input writes and syncs files.
 #include "startup/SettingsFile.h"
 
 #include <QFile>
@@ -19,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   telmaro::SettingsState read{QStringLiteral("TELMARO"), {}, {}, {}};
   if (telmaro::F_ReadINI(read, path)) std::abort();  // an ordinary file always reads
+  telmaro::SettingsState inMemory{QStringLiteral("TELMARO"), {}, {}, {}};
+  telmaro::readSettingsText(inMemory, QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (inMemory.gMDBpath != read.gMDBpath || inMemory.gMDBnme != read.gMDBnme || inMemory.gTBLnme != read.gTBLnme)
+    std::abort();
   bool validUtf8 = true;
   for (const QString* v : {&read.gMDBpath, &read.gMDBnme, &read.gTBLnme}) {
     // Bytes that are no UTF-8 come back as U+FFFD, which is longer than the byte it replaces.
