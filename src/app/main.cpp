@@ -6,6 +6,7 @@
 #include "startup/SettingsState.h"
 #include "startup/StartUp.h"
 #include "ui/AppIdentity.h"
+#include "ui/DataRefresh.h"
 #include "ui/Fonts.h"
 #include "ui/QtStartupServices.h"
 #include "ui/frm_main.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   telmaro::frm_main window(services, settings, roma,
                            [&] { return telmaro::F_StartUp(settings, roma, services); });
   if (!window.Form_Load()) return 0;  // given up: ended unseen
+  // Installed, a refresh from the window writes the per-user copy and the settings follow it.
+  window.dataRefresh->setLocations(services.locations(), settings);
   window.show();
   return app.exec();
 }

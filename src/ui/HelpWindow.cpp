@@ -11,7 +11,7 @@
 
 namespace telmaro {
 
-frm_説明1::frm_説明1(OpenWindows& windows)
+frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh)
     : QWidget(nullptr),
       List1(new QListWidget(this)),
       BtnEND(new QPushButton(QStringLiteral("閉じる"), this)) {
@@ -36,6 +36,15 @@ frm_説明1::frm_説明1(OpenWindows& windows)
   connect(BtnEND, &QPushButton::clicked, this, &QWidget::close);
 
   setTabOrder(BtnEND, List1);
+  if (refresh) {
+    // In the free band left of 閉じる, last in the focus order.
+    BtnRefresh = new QPushButton(QStringLiteral("郵便番号データを更新"), this);
+    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
+    BtnRefresh->setGeometry(twipRect(60, 30, 2400, 315));
+    BtnRefresh->setAutoDefault(false);
+    connect(BtnRefresh, &QPushButton::clicked, this, std::move(refresh));
+    setTabOrder(List1, BtnRefresh);
+  }
   BtnEND->setFocus();
 
   windows.opened(this);

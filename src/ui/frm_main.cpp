@@ -5,6 +5,7 @@
 #include "romaji/KeyRelease.h"
 #include "search/DbError.h"
 #include "ui/ClipField.h"
+#include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
 #include "ui/HelpWindow.h"
 #include "ui/ResultListModel.h"
@@ -123,6 +124,7 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
   buildTopBand();
   buildMiddleAndBottom();
   setTabOrderChain();
+  setUpRefresh();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -330,7 +332,7 @@ void frm_main::BtnEND_Click() {
 
 void frm_main::Btn説明_Click() {
   // A help window that has been closed but not yet deleted no longer counts as open.
-  if (help_.isNull() || !help_->isVisible()) help_ = new frm_説明1(windows_);
+  if (help_.isNull() || !help_->isVisible()) help_ = new frm_説明1(windows_, [this] { dataRefresh->F_Refresh(); });
   help_->show();
   help_->raise();
   help_->activateWindow();

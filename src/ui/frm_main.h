@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +25,7 @@ namespace telmaro {
 class ClipField;
 class Clipboard;
 class CopyHighlight;
+class DataRefresh;
 class MessageBoxes;
 class ResultList;
 class ResultListView;
@@ -89,10 +91,13 @@ class frm_main : public QWidget {
   void Form_Activate();
   void BtnEND_Click();
   void Btn説明_Click();
-  // The edition of the database in use into the window's caption ("TELMARO" alone when it is
-  // unknown), frm_main_refresh.cpp; the load order calls it once the start-up has settled the
-  // database.
+  // The data refresh (frm_main_refresh.cpp). showEdition puts the edition of the database in
+  // use into the window's caption ("TELMARO" alone when it is unknown); the load order calls it
+  // once the start-up has settled the database, and a refresh again once it has replaced it.
   void showEdition();
+  // The refresh command, reached from Label1's context menu (ActRefresh) and the help window.
+  DataRefresh* dataRefresh;
+  QAction* ActRefresh;
 
   // KeyUp of TxtSRCH, for every released key (Enter as 13, whatever the modifiers): Enter with
   // a key made calls F_SERTCH with LblKN's text; any other release converts the box text into
@@ -141,6 +146,7 @@ class frm_main : public QWidget {
   void buildMiddleAndBottom();
   void setTabOrderChain();
   void ListSetup();
+  void setUpRefresh();
 
   // The search side's state and its adapters (frm_main_search.cpp), made on first use.
   class SearchSide;
