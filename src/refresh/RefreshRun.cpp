@@ -59,9 +59,11 @@ void RefreshRun::start(const QString& tool, const QString& baseUrl, const QStrin
   cancelled_ = false;
   running_ = true;
 
-  QStringList arguments{QStringLiteral("--download")};
+  // The target right after --download, so that it reads the same whether --download is taken
+  // as a switch followed later by OUTPUT or as the option that names OUTPUT.
+  QStringList arguments;
   if (!baseUrl.isEmpty()) arguments << QStringLiteral("--base-url") << baseUrl;
-  arguments << QStringLiteral("--machine-progress") << target;
+  arguments << QStringLiteral("--machine-progress") << QStringLiteral("--download") << target;
 
   process_->setProgram(tool);
   process_->setArguments(arguments);

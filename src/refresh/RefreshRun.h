@@ -34,7 +34,7 @@ class RefreshRun : public QObject {
   // and waited for a short while; only one that will not end is killed.
   ~RefreshRun() override;
 
-  // Starts `tool --download [--base-url baseUrl] --machine-progress target`; baseUrl empty means
+  // Starts `tool [--base-url baseUrl] --machine-progress --download target`; baseUrl empty means
   // the tool's own. Returns at once; the end always arrives as finished(), also when the tool
   // cannot be started. Precondition: not running.
   void start(const QString& tool, const QString& baseUrl, const QString& target);

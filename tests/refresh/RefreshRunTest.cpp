@@ -78,11 +78,11 @@ void RefreshRunTest::argumentsWithAndWithoutBaseUrl() {
 
   QCOMPARE(runToEnd(tool).outcome.kind, Kind::Replaced);
   QCOMPARE(QString::fromUtf8(test::readFile(args)),
-           u"--download\n--machine-progress\n"_qs + target + u'\n');
+           u"--machine-progress\n--download\n"_qs + target + u'\n');
 
   QCOMPARE(runToEnd(tool, u"http://127.0.0.1:8080/mirror/"_qs).outcome.kind, Kind::Replaced);
   QCOMPARE(QString::fromUtf8(test::readFile(args)),
-           u"--download\n--base-url\nhttp://127.0.0.1:8080/mirror/\n--machine-progress\n"_qs + target + u'\n');
+           u"--base-url\nhttp://127.0.0.1:8080/mirror/\n--machine-progress\n--download\n"_qs + target + u'\n');
 }
 
 void RefreshRunTest::progressLinesAndSummaryOnSuccess() {

@@ -347,10 +347,12 @@ void RefreshWindowTest::cancelledRefreshLeavesTheDatabaseAsItWas() {
   const QByteArray before = test::readFile(mdb());
 
   w().ActRefresh->trigger();
-  RefreshDialog* dialog = w().dataRefresh->dialog();
+  const QPointer<RefreshDialog> dialog = w().dataRefresh->dialog();
   QVERIFY(dialog);
   // The download has begun and stands still.
-  QTRY_VERIFY_WITH_TIMEOUT(dialog->LblStage->text().startsWith(u"住所の郵便番号データをダウンロードしています"_qs), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !dialog || dialog->LblStage->text().startsWith(u"住所の郵便番号データをダウンロードしています"_qs), 20000);
+  QVERIFY2(dialog, qPrintable(boxes_.shown.join(u'\n')));
   QVERIFY(w().dataRefresh->isRunning());
 
   // The window goes on searching the old file meanwhile, and the command only brings the
@@ -358,7 +360,7 @@ void RefreshWindowTest::cancelledRefreshLeavesTheDatabaseAsItWas() {
   typeAndEnter(u"shinjuku"_qs);
   QCOMPARE(ids(), QStringList{u"5"_qs});
   w().ActRefresh->trigger();
-  QCOMPARE(w().dataRefresh->dialog(), dialog);
+  QCOMPARE(w().dataRefresh->dialog(), dialog.data());
   QVERIFY(boxes_.shown.isEmpty());
 
   if (byClosingTheDialog) {
