@@ -252,6 +252,14 @@ void RefreshWindowTest::refreshReplacesTheDatabaseAndShowsTheNewEdition() {
   typeAndEnter(u"marunouchi"_qs);
   QCOMPARE(ids().size(), 1);
   QCOMPARE(w().ListView1->rows().rowAt(0).sub[1], u"100-0005"_qs);
+
+  // A second refresh in the same run starts afresh and ends the same way.
+  boxes_.shown.clear();
+  w().ActRefresh->trigger();
+  QVERIFY(w().dataRefresh->dialog());
+  waitForTheEnd();
+  QCOMPARE(boxes_.shown, QStringList{u"郵便番号データを更新しました。\r郵便番号データ 2026年1月31日版"_qs});
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"TELMARO.MDB"_qs});
 }
 
 void RefreshWindowTest::installedTheRefreshWritesTheUsersOwnCopy() {
