@@ -1,28 +1,43 @@
-// The search from its window inputs to rows in the result-list model, on the postal database
-// built from the bundled data, beside SQLite running the same SQL and reading every row.
+// The search through the main window's own list (model and view, the rows painted) on the postal
+// database built from the bundled data, beside SQLite stepping the same SQL and reading each
+// column in its stored type; and the main window's start-up beside a bare Qt window.
 //
 // The database is $TELMARO_BENCH_DB, or TELMARO.MDB in the build directory (build it with
-// telmaro-mkdb). Each Search/<case> times the search alone; between its iterations the baseline
-// runs, and the case reports both medians (median_ms, sqlite_ms), their ratio (x_sqlite), the
-// rows loaded and the process's peak resident memory during one search from an empty list
-// (peak_MB; peak_growth_MB above the memory in use before it). SQLite/<case> is the baseline
-// on its own.
-#include "romaji/SearchState.h"
+// telmaro-mkdb). Each Search/<case> times the search alone and reports, beside SQLite's time in
+// the same run:
+//   median_ms, sqlite_ms, x_sqlite   the medians and their ratio
+//   first_ms, sqlite_first_ms, x_first  the first search of a fresh process, and SQLite's first
+//                                    in a fresh process of its own
+//   peak_MB, again_peak_MB, kept_MB  resident memory over the idle window: the peak of a first
+//                                    search, of a repeat, and what stays once the list is cleared
+// Search/<case> runs in a window that is not shown (the rows laid out by the list, not painted);
+// Window/whole_table in the shown window, painted, as the user sees it.
+// Sort/whole_table sorts the whole country by one column, then by another.
+// Startup/main_window times a fresh process to the main window shown and painted, beside a
+// fresh process showing one Japanese label in the same font (x_bare).
 #include "platform/MessageBoxes.h"
+#include "romaji/RomaTable.h"
 #include "search/QueryText.h"
-#include "search/SearchRun.h"
 #include "startup/SettingsState.h"
+#include "ui/Fonts.h"
 #include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+#include "ui/frm_main.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -31,6 +46,11 @@
 
 namespace telmaro {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kProcessStart = Clock::now();
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct BenchCase {
   const char* name;
@@ -48,6 +68,7 @@ const BenchCase kCases[] = {
     {"zip_prefix_160", "ZIP", "160", 1, 0, -1, ""},
     {"zip_exact_1600022", "ZIP", "1600022", 1, 0, -1, ""},
     {"city_札幌市中央区", "CIPYPULL", "札幌市中央区", 1, 1, 1, "札幌市中央区"},
+    {"prefecture_東京都", "CIPYPULL", "市町村を選択してください", 1, 13, 0, "市町村を選択してください"},
     {"whole_table", "CIPYPULL", "", 1, 0, -1, ""},
 };
 
@@ -64,33 +85,50 @@ class CountingBoxes : public MessageBoxes {
   int count = 0;
 };
 
-// The window's inputs for one case, and the real result-list model as its list.
-class BenchView : public SearchView {
- public:
-  explicit BenchView(const BenchCase& c) : c_(c) {}
-  QString searchBoxText() const override { return QStringLiteral("x"); }
-  QString kanaLabelText() const override { return QString::fromUtf8(c_.key); }
-  void clearDetailFields() override {}
-  void setWaitVisible(bool) override {}
-  void setCancelOffered(bool) override {}
-  void processPendingEvents() override { QCoreApplication::processEvents(); }
-  void focusResultList() override {}
-  int matchOption() const override { return c_.option; }
-  int prefectureIndex() const override { return c_.pref; }
-  int cityIndex() const override { return c_.city; }
-  QString cityText() const override { return QString::fromUtf8(c_.cityText); }
-  void clearCityList() override {}
-  void clearRows() override { model.clearRows(); }
-  void addRows(ResultRows rows) override { model.addRows(std::move(rows)); }
+// The main window on the bench database, loaded and shown.
+struct Window {
+  CountingBoxes boxes;
+  SettingsState settings;
+  RomaTable roma;
+  std::unique_ptr<frm_main> w;
 
-  ResultListModel model;
+  // shown: on the screen, each search painted; otherwise the list lays its rows out unseen.
+  explicit Window(bool shown) : shown_(shown) {
+    const QFileInfo file(databasePath());
+    settings.gMDBpath = file.absolutePath() + QLatin1Char('/');
+    settings.gMDBnme = file.fileName();
+    w = std::make_unique<frm_main>(boxes, settings, roma, [] { return false; });
+    w->Form_Load();
+    if (shown_) w->show();
+    QApplication::processEvents();
+  }
+
+  // The window's inputs for c; the city list filled as a pick of the prefecture fills it.
+  void prepare(const BenchCase& c) {
+    w->cmbKEN->setCurrentIndex(c.pref);
+    w->cmbKEN_Click();
+    if (c.city >= 0) w->cmbCITY->setCurrentIndex(c.city);
+    w->optSR[std::size_t(c.option)]->setChecked(true);
+    w->TxtSRCH->setText(QStringLiteral("x"));
+    w->search.gSrchMode = QString::fromUtf8(c.mode);
+  }
+
+  // One search through the window's own handler: the rows in the list's model and laid out by
+  // its view, and painted when the window is shown.
+  void search(const BenchCase& c) {
+    w->F_SERTCH(QString::fromUtf8(c.key));
+    w->ListView1->doItemsLayout();
+    if (shown_) w->ListView1->viewport()->repaint();
+  }
+
+  int rows() const { return w->ListView1->rows().rowCount(); }
 
  private:
-  const BenchCase& c_;
+  bool shown_;
 };
 
 // SQLite alone: open (as the program does: read-only, no connection mutex), run the case's SQL
-// with its values, read every column of every row as text, close. Returns the number of rows.
+// with its values, read every column of every row in its stored type, close. Returns the rows.
 std::size_t sqliteReadAll(const QString& path, const QueryText& q) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -103,17 +141,29 @@ std::size_t sqliteReadAll(const QString& path, const QueryText& q) {
     sqlite3_bind_text(stmt, i + 1, values.back().constData(), int(values.back().size()), SQLITE_STATIC);
   }
   std::size_t rows = 0;
-  std::size_t bytes = 0;
+  std::size_t sum = 0;
   const int columns = sqlite3_column_count(stmt);
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     ++rows;
     for (int c = 0; c < columns; ++c) {
-      const unsigned char* text = sqlite3_column_text(stmt, c);
-      benchmark::DoNotOptimize(text);
-      bytes += std::size_t(sqlite3_column_bytes(stmt, c));
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+          sum += std::size_t(sqlite3_column_int64(stmt, c));
+          break;
+        case SQLITE_FLOAT:
+          sum += std::size_t(sqlite3_column_double(stmt, c));
+          break;
+        case SQLITE_NULL:
+          break;
+        default: {
+          const unsigned char* text = sqlite3_column_text(stmt, c);
+          benchmark::DoNotOptimize(text);
+          sum += std::size_t(sqlite3_column_bytes(stmt, c));
+        }
+      }
     }
   }
-  benchmark::DoNotOptimize(bytes);
+  benchmark::DoNotOptimize(sum);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return rows;
@@ -151,85 +201,202 @@ bool haveDatabase(benchmark::State& state, const QString& path) {
   return false;
 }
 
-void BM_Search(benchmark::State& state, const BenchCase* c) {
+// ---- fresh processes ------------------------------------------------------------------------
+// The bench runs itself with TELMARO_BENCH_CHILD set to one of these and reads the figure it prints.
+
+const char* const kChildVar = "TELMARO_BENCH_CHILD";
+
+// Runs this program as a child doing what, and returns the number it printed (ms), or -1.
+double childMs(const QString& what) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildVar), what);
+  child.setProcessEnvironment(env);
+  child.start(QStringLiteral("/proc/self/exe"), {});
+  if (!child.waitForFinished(60000)) return -1;
+  bool ok = false;
+  const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+  return ok ? ms : -1;
+}
+
+double medianChildMs(const QString& what, int runs) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) ms.push_back(childMs(what));
+  return medianMs(ms);
+}
+
+// What a child does; returns its figure in ms.
+double runChild(const QString& what) {
+  if (what.startsWith(u"first:") || what.startsWith(u"shownfirst:") || what.startsWith(u"sqlitefirst:")) {
+    const QString name = what.section(u':', 1);
+    for (const BenchCase& c : kCases) {
+      if (QString::fromUtf8(c.name) != name) continue;
+      if (what.startsWith(u"sqlitefirst:")) {
+        const QueryText q = queryOf(c);
+        const auto t0 = Clock::now();
+        sqliteReadAll(databasePath(), q);
+        return msSince(t0);
+      }
+      Window window(what.startsWith(u"shownfirst:"));
+      window.prepare(c);
+      const auto t0 = Clock::now();
+      window.search(c);
+      return msSince(t0);
+    }
+    return -1;
+  }
+  if (what == u"startup:main") {
+    installFontSubstitutes();
+    Window window(true);
+    window.w->repaint();
+    return msSince(kProcessStart);
+  }
+  if (what == u"startup:bare") {
+    QLabel label(QStringLiteral("郵便番号の検索"));
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(9);
+    label.setFont(font);
+    label.show();
+    QApplication::processEvents();
+    label.repaint();
+    return msSince(kProcessStart);
+  }
+  return -1;
+}
+
+// ---- benchmarks -----------------------------------------------------------------------------
+
+Window& sharedWindow(bool shown) {
+  static Window hidden(false);
+  static Window onScreen(true);
+  return shown ? onScreen : hidden;
+}
+
+void search(benchmark::State& state, const BenchCase* c, bool shown) {
   const QString path = databasePath();
   if (!haveDatabase(state, path)) return;
-  const QFileInfo file(path);
-  SettingsState settings;
-  settings.gMDBpath = file.absolutePath() + QLatin1Char('/');
-  settings.gMDBnme = file.fileName();
-  SearchState search;
-  search.gSrchMode = QString::fromUtf8(c->mode);
-  BenchView view(*c);
-  CountingBoxes boxes;
-  SearchRun run(view, boxes, settings, search);
+  Window& window = sharedWindow(shown);
+  window.prepare(*c);
   const QueryText q = queryOf(*c);
 
-  // Peak memory of one search into an empty list, measured at the case's first run (the
-  // benchmark library may run a case more than once; later runs meet memory the allocator kept).
-  static std::map<const BenchCase*, std::pair<long, long>> memory;  // peak, resident before
-  if (!memory.count(c)) {
+  // Memory of a first search and a repeat into the idle window, and what stays after a clear;
+  // measured at the case's first run (the benchmark library may run a case more than once).
+  struct Memory {
+    double peak, again, kept;
+  };
+  static std::map<std::pair<const BenchCase*, bool>, Memory> memories;
+  Memory& memory = memories[{c, shown}];
+  if (memory.peak == 0) {
+    window.w->ListView1->rows().clearRows();
+    const long idle = statusKb("VmRSS:");
     resetPeak();
-    const long rssBefore = statusKb("VmRSS:");
-    run.F_SERTCH(view.kanaLabelText());
-    memory[c] = {statusKb("VmHWM:"), rssBefore};
+    window.search(*c);
+    const long peak = statusKb("VmHWM:");
+    window.w->ListView1->rows().clearRows();
+    resetPeak();
+    window.search(*c);
+    const long again = statusKb("VmHWM:");
+    window.w->ListView1->rows().clearRows();
+    const long kept = statusKb("VmRSS:");
+    memory = {double(peak - idle) / 1024.0, double(again - idle) / 1024.0, double(kept - idle) / 1024.0};
   }
-  const auto [peak, rssBefore] = memory[c];
 
   // The search and the baseline take turns, so that both meet the same load on the machine.
   std::vector<double> ours;
   std::vector<double> theirs;
   std::size_t sqliteRows = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    run.F_SERTCH(view.kanaLabelText());
-    const double searchMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    auto t0 = Clock::now();
+    window.search(*c);
+    const double searchMs = msSince(t0);
     ours.push_back(searchMs);
     state.SetIterationTime(searchMs / 1000.0);
 
-    t0 = std::chrono::steady_clock::now();
+    t0 = Clock::now();
     sqliteRows = sqliteReadAll(path, q);
-    theirs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    theirs.push_back(msSince(t0));
   }
-  if (boxes.count) {
-    state.SkipWithError(("the search reported: " + boxes.last.toStdString()).c_str());
+  if (window.boxes.count) {
+    state.SkipWithError(("the search reported: " + window.boxes.last.toStdString()).c_str());
     return;
   }
-  const std::size_t rows = std::size_t(view.model.rowCount());
+  const std::size_t rows = std::size_t(window.rows());
   if (sqliteRows != rows) state.SkipWithError("the search and SQLite disagree on the row count");
 
+  const double first = medianChildMs(QString::fromLatin1(shown ? "shownfirst:" : "first:") + QString::fromUtf8(c->name), 3);
+  const double sqliteFirst = medianChildMs(QStringLiteral("sqlitefirst:") + QString::fromUtf8(c->name), 3);
   const double oursMs = medianMs(ours);
   const double sqliteMs = medianMs(theirs);
   state.counters["rows"] = double(rows);
   state.counters["median_ms"] = oursMs;
   state.counters["sqlite_ms"] = sqliteMs;
   state.counters["x_sqlite"] = oursMs / sqliteMs;
-  state.counters["peak_MB"] = double(peak) / 1024.0;
-  state.counters["peak_growth_MB"] = double(peak - rssBefore) / 1024.0;
+  state.counters["first_ms"] = first;
+  state.counters["sqlite_first_ms"] = sqliteFirst;
+  state.counters["x_first"] = first / sqliteFirst;
+  state.counters["peak_MB"] = memory.peak;
+  state.counters["again_peak_MB"] = memory.again;
+  state.counters["kept_MB"] = memory.kept;
 }
 
-void BM_SQLite(benchmark::State& state, const BenchCase* c) {
-  const QString path = databasePath();
-  if (!haveDatabase(state, path)) return;
-  const QueryText q = queryOf(*c);
-  std::size_t rows = 0;
-  for (auto _ : state) rows = sqliteReadAll(path, q);
-  state.counters["rows"] = double(rows);
+void BM_Search(benchmark::State& state, const BenchCase* c) { search(state, c, false); }
+void BM_ShownWindow(benchmark::State& state, const BenchCase* c) { search(state, c, true); }
+
+void BM_SortWholeTable(benchmark::State& state) {
+  if (!haveDatabase(state, databasePath())) return;
+  Window& window = sharedWindow(false);
+  const BenchCase& whole = kCases[std::size(kCases) - 1];
+  window.prepare(whole);
+  window.search(whole);
+  ResultListModel& model = window.w->ListView1->rows();
+  int column = 0;
+  for (auto _ : state) {
+    model.sortByColumn(column);
+    column = column == 4 ? 0 : 4;  // each sort really moves the rows
+  }
+  state.counters["rows"] = double(model.rowCount());
+}
+
+void BM_Startup(benchmark::State& state) {
+  if (!haveDatabase(state, databasePath())) return;
+  std::vector<double> main;
+  std::vector<double> bare;
+  for (auto _ : state) {
+    const double ms = childMs(QStringLiteral("startup:main"));
+    main.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    bare.push_back(childMs(QStringLiteral("startup:bare")));
+  }
+  state.counters["main_ms"] = medianMs(main);
+  state.counters["bare_ms"] = medianMs(bare);
+  state.counters["x_bare"] = medianMs(main) / medianMs(bare);
 }
 
 }  // namespace
 }  // namespace telmaro
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (const char* child = std::getenv(telmaro::kChildVar)) {
+    std::printf("%f\n", telmaro::runChild(QString::fromUtf8(child)));
+    return 0;
+  }
+  telmaro::installFontSubstitutes();
   for (const telmaro::BenchCase& c : telmaro::kCases) {
     benchmark::RegisterBenchmark((std::string("Search/") + c.name).c_str(), telmaro::BM_Search, &c)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
-    benchmark::RegisterBenchmark((std::string("SQLite/") + c.name).c_str(), telmaro::BM_SQLite, &c)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
   }
+  const telmaro::BenchCase* whole = &telmaro::kCases[std::size(telmaro::kCases) - 1];
+  benchmark::RegisterBenchmark("Window/whole_table", telmaro::BM_ShownWindow, whole)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("Sort/whole_table", telmaro::BM_SortWholeTable)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Startup/main_window", telmaro::BM_Startup)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(11);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -75,14 +75,16 @@ void ResultListModel::setNothingFound(bool value) {
 }
 
 void ResultListModel::clearRows() {
-  beginResetModel();
+  // Rows removed, not a reset: the columns and their headers stay as they are.
+  if (total_ > 0) beginRemoveRows({}, 0, int(total_) - 1);
   // Every load's blocks go back to the system at once; the order's memory with them.
+  const bool had = total_ > 0;
   loads_.clear();
   loads_.shrink_to_fit();
   starts_.clear();
   std::vector<std::uint32_t>().swap(order_);
   total_ = 0;
-  endResetModel();
+  if (had) endRemoveRows();
   setNothingFound(false);
 }
 
@@ -94,33 +96,17 @@ void ResultListModel::addRows(ResultRows rows) {
   setNothingFound(false);
   const std::uint32_t first = total_;
   const auto added = std::uint32_t(rows.size());
-  if (sortColumn_ < 0) {
-    beginInsertRows({}, int(first), int(first + added - 1));
-    starts_.push_back(first);
-    loads_.push_back(std::move(rows));
-    total_ += added;
-    if (!order_.empty()) {
-      for (std::uint32_t i = 0; i < added; ++i) order_.push_back(first + i);
-    }
-    endInsertRows();
-    return;
-  }
-  // The new rows go after the old ones and one stable sort places them: among equal texts the
-  // old rows come first, the new ones in load order.
-  beginResetModel();
+  beginInsertRows({}, int(first), int(first + added - 1));
   starts_.push_back(first);
   loads_.push_back(std::move(rows));
   total_ += added;
-  if (order_.empty()) {
-    order_.resize(first);
-    std::iota(order_.begin(), order_.end(), 0u);
+  if (!order_.empty()) {
+    for (std::uint32_t i = 0; i < added; ++i) order_.push_back(first + i);
   }
-  for (std::uint32_t i = 0; i < added; ++i) order_.push_back(first + i);
-  RowSets sets;
-  for (const ResultRows& load : loads_) sets.loads.push_back(&load);
-  sets.starts = starts_;
-  telmaro::sortByColumn(order_, sets, sortColumn_);
-  endResetModel();
+  endInsertRows();
+  // Sorted: one stable sort places the new rows, which stand after the old ones, so among equal
+  // texts the old rows come first and the new ones keep their load order.
+  if (sortColumn_ >= 0) sortByColumn(sortColumn_);
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(total_); }

@@ -1,15 +1,19 @@
 // The result list ListView1: a report view of ResultListModel under clickable column headers.
+// Every row has the same height, so the view keeps nothing per row: a row's place is its number
+// times the row height, and only the rows in sight are ever asked for their texts.
 #pragma once
 
 #include "search/ResultRow.h"
 
-#include <QTreeView>
+#include <QAbstractItemView>
+
+class QHeaderView;
 
 namespace telmaro {
 
 class ResultListModel;
 
-class ResultListView : public QTreeView {
+class ResultListView : public QAbstractItemView {
   Q_OBJECT
 
  public:
@@ -22,21 +26,46 @@ class ResultListView : public QTreeView {
   // until the user drags its divider open.
   void addColumn(const QString& header, int widthTwips);
 
+  // The column headers.
+  QHeaderView* header() const { return header_; }
+
+  // Every row is as high as one line of the list's font.
+  bool uniformRowHeights() const { return true; }
+  int rowHeight() const;
+
   // Shown centred in the empty list after a search that found nothing.
   static const QString kNothingFound;
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
 
  signals:
   // A click in the first column of a row: the user picked that row. Clicks elsewhere pick nothing.
   void rowPicked(const telmaro::ResultRow& row);
 
  protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void columnClick(int section);
   void itemClick(const QModelIndex& index);
+  void rowsChanged();
+  // The first and last row (inclusive) that a band of the viewport from y0 to y1 shows.
+  std::pair<int, int> rowsIn(int y0, int y1) const;
 
   ResultListModel* model_;
+  QHeaderView* header_;
+  mutable int rowHeight_ = 0;  // 0 until measured for the present font and style
 };
 
 }  // namespace telmaro
