@@ -1,10 +1,11 @@
-// Blocks mapped straight from the system: the allocator would keep large freed blocks for reuse
-// and serve later small requests from them, which pins them in the process.
+// Large blocks mapped straight from the system: the allocator would keep large freed blocks for
+// reuse and serve later small requests from them, which pins them in the process.
 #include "search/BlockArena.h"
 
 #include <sys/mman.h>
 
 #include <cassert>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace telmaro {
 BlockArena::~BlockArena() { release(); }
 
 BlockArena::BlockArena(BlockArena&& other) noexcept
-    : blocks_(std::move(other.blocks_)), used_(std::exchange(other.used_, kBlockBytes)) {
+    : blocks_(std::move(other.blocks_)), used_(std::exchange(other.used_, 0)) {
   other.blocks_.clear();
 }
 
@@ -22,35 +23,43 @@ BlockArena& BlockArena::operator=(BlockArena&& other) noexcept {
     release();
     blocks_ = std::move(other.blocks_);
     other.blocks_.clear();
-    used_ = std::exchange(other.used_, kBlockBytes);
+    used_ = std::exchange(other.used_, 0);
   }
   return *this;
 }
 
-std::uint32_t BlockArena::allocate(std::size_t n) {
+std::uint32_t BlockArena::allocateInNewBlock(std::size_t n) {
   assert(n >= 1 && n <= kBlockBytes);
-  const std::size_t start = (used_ + 7) & ~std::size_t(7);
-  if (start + n > kBlockBytes) {
-    if (blocks_.size() >= (std::size_t(1) << 32) / kBlockBytes) throw std::bad_alloc();
-    blocks_.reserve(blocks_.size() + 1);
-    // The first block is touched page by page (a small load uses a few pages of it); later ones
-    // belong to large loads and are filled through, so their pages are made present at once.
-    const int populate = blocks_.empty() ? 0 : MAP_POPULATE;
-    void* block = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    blocks_.push_back(static_cast<char*>(block));
+  if (blocks_.size() >= (std::size_t(1) << 32) / kBlockBytes) throw std::bad_alloc();
+  blocks_.reserve(blocks_.size() + 1);
+  if (blocks_.empty() && n <= kFirstBlockBytes) {
+    void* first = std::malloc(kFirstBlockBytes);
+    if (!first) throw std::bad_alloc();
+    blocks_.push_back(static_cast<char*>(first));
     used_ = n;
-    return std::uint32_t((blocks_.size() - 1) * kBlockBytes);
+    return 0;
   }
-  used_ = start + n;
-  return std::uint32_t((blocks_.size() - 1) * kBlockBytes + start);
+  if (blocks_.empty()) blocks_.push_back(nullptr);  // no first block: its offsets stay unused
+  // A load that needs more than the first block fills its blocks through: their pages are made
+  // present at once rather than one fault at a time.
+  void* block = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  blocks_.push_back(static_cast<char*>(block));
+  used_ = n;
+  return std::uint32_t((blocks_.size() - 1) * kBlockBytes);
 }
 
 void BlockArena::release() {
-  for (char* block : blocks_) ::munmap(block, kBlockBytes);
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    if (i == 0) {
+      std::free(blocks_[i]);
+    } else {
+      ::munmap(blocks_[i], kBlockBytes);
+    }
+  }
   blocks_.clear();
   blocks_.shrink_to_fit();
-  used_ = kBlockBytes;
+  used_ = 0;
 }
 
 }  // namespace telmaro

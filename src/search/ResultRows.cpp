@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kRowBytes = kResultColumns * 8;  // eight bytes a packed cell
 constexpr std::size_t kRowsPerBlock = BlockArena::kBlockBytes / kRowBytes;
+constexpr std::size_t kRowsInFirstBlock = BlockArena::kFirstBlockBytes / kRowBytes;
 constexpr std::uint32_t kSizeMask = (1u << 29) - 1;
 
 // The decimal digits of n, at least width of them (zeros in front), a minus sign before them,
@@ -118,6 +119,13 @@ bool isValidUtf8(QByteArrayView bytes) {
       ++p;
       continue;
     }
+    // Kana and most kanji: three bytes led by E1..EC or EE..EF, no range limits beyond the
+    // continuation bytes.
+    if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      p += 3;
+      continue;
+    }
     int follow;
     unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
     if (b >= 0xC2 && b <= 0xDF) {
@@ -170,7 +178,12 @@ ResultRows ResultRows::of(const std::vector<ResultRow>& rows) {
 ResultRows::Cell ResultRows::cell(std::size_t row, int column) const {
   static_assert(sizeof(Packed) == 8);
   assert(row < count_ && column >= 0 && column < kResultColumns);
-  const std::size_t offset = (row / kRowsPerBlock) * BlockArena::kBlockBytes + (row % kRowsPerBlock) * kRowBytes;
+  // Rows stand back to back, a block holding as many whole rows as fit.
+  std::size_t offset = row * kRowBytes;
+  if (row >= kRowsInFirstBlock) {
+    const std::size_t later = row - kRowsInFirstBlock;
+    offset = (1 + later / kRowsPerBlock) * BlockArena::kBlockBytes + (later % kRowsPerBlock) * kRowBytes;
+  }
   Packed p;
   std::memcpy(&p, cells_.at(std::uint32_t(offset)) + column * sizeof(Packed), sizeof p);
   return Cell{p.value, p.sizeKind & kSizeMask, Kind(p.sizeKind >> 29)};

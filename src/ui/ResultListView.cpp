@@ -206,7 +206,7 @@ QRegion ResultListView::visualRegionForSelection(const QItemSelection& selection
 
 void ResultListView::updateGeometries() {
   const int headerHeight = header_->isHidden() ? 0 : header_->sizeHint().height();
-  setViewportMargins(0, headerHeight, 0, 0);
+  if (viewportMargins().top() != headerHeight) setViewportMargins(0, headerHeight, 0, 0);
   const QRect port = viewport()->geometry();
   header_->setGeometry(port.left(), port.top() - headerHeight, port.width(), headerHeight);
 

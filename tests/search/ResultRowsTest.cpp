@@ -131,7 +131,7 @@ TEST(ResultRows, DisplayCutKeepsCharactersWhole) {
 // Names repeat from row to row and are stored once; every row still reads its own values.
 TEST(ResultRows, RepeatedValuesAreSharedAndRowsStayApart) {
   ResultRows::Builder b;
-  constexpr int kRows = 30000;  // past one block of cells
+  constexpr int kRows = 30000;  // past the first two blocks of cells
   for (int i = 0; i < kRows; ++i) {
     b.setInteger(0, i);
     b.setText(2, QByteArrayView("北海道"));
@@ -140,7 +140,9 @@ TEST(ResultRows, RepeatedValuesAreSharedAndRowsStayApart) {
   }
   const ResultRows rows = b.finish();
   ASSERT_EQ(rows.size(), std::size_t(kRows));
-  for (int i : {0, 1, 11914, 11915, 11916, kRows - 1}) {
+  const int first = int(BlockArena::kFirstBlockBytes / 88);
+  const int perBlock = int(BlockArena::kBlockBytes / 88);
+  for (int i : {0, 1, first - 1, first, first + 1, first + perBlock - 1, first + perBlock, kRows - 1}) {
     EXPECT_EQ(rows.text(std::size_t(i), 0), QString::number(i).rightJustified(7)) << i;
     EXPECT_EQ(rows.text(std::size_t(i), 2), "北海道") << i;
     EXPECT_EQ(rows.text(std::size_t(i), 4), QString::number(i / 3)) << i;
