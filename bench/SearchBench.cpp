@@ -206,13 +206,22 @@ bool haveDatabase(benchmark::State& state, const QString& path) {
 
 const char* const kChildVar = "TELMARO_BENCH_CHILD";
 
-// Runs this program as a child doing what, and returns the number it printed (ms), or -1.
+// Runs this program as a child doing what, and returns the number it printed (ms), or -1. For
+// the start-up kinds the figure is the parent's own: from starting the child (exec, loading the
+// libraries and all) to the child's word that its window is painted.
 double childMs(const QString& what) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kChildVar), what);
   child.setProcessEnvironment(env);
+  const auto t0 = Clock::now();
   child.start(QStringLiteral("/proc/self/exe"), {});
+  if (what.startsWith(u"startup:")) {
+    if (!child.waitForReadyRead(60000)) return -1;
+    const double ms = msSince(t0);
+    child.waitForFinished(60000);
+    return ms;
+  }
   if (!child.waitForFinished(60000)) return -1;
   bool ok = false;
   const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
@@ -245,10 +254,19 @@ double runChild(const QString& what) {
     }
     return -1;
   }
+  // Both start-ups end the same way: the window shown, then painted at once.
   if (what == u"startup:main") {
     installFontSubstitutes();
-    Window window(true);
-    window.w->repaint();
+    CountingBoxes boxes;
+    SettingsState settings;
+    const QFileInfo file(databasePath());
+    settings.gMDBpath = file.absolutePath() + QLatin1Char('/');
+    settings.gMDBnme = file.fileName();
+    RomaTable roma;
+    frm_main w(boxes, settings, roma, [] { return false; });
+    w.Form_Load();
+    w.show();
+    w.repaint();
     return msSince(kProcessStart);
   }
   if (what == u"startup:bare") {
@@ -257,7 +275,6 @@ double runChild(const QString& what) {
     font.setPointSize(9);
     label.setFont(font);
     label.show();
-    QApplication::processEvents();
     label.repaint();
     return msSince(kProcessStart);
   }
@@ -380,6 +397,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (const char* child = std::getenv(telmaro::kChildVar)) {
     std::printf("%f\n", telmaro::runChild(QString::fromUtf8(child)));
+    std::fflush(stdout);
     return 0;
   }
   telmaro::installFontSubstitutes();

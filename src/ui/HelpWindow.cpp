@@ -1,6 +1,7 @@
 // Layout and load of the help window.
 #include "ui/HelpWindow.h"
 
+#include "ui/Fonts.h"
 #include "ui/HelpText.h"
 #include "ui/OpenWindows.h"
 #include "ui/Twips.h"
@@ -20,9 +21,7 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh)
   setAttribute(Qt::WA_DeleteOnClose);
   resize(px(8565), px(3735));
 
-  QFont gothic(QStringLiteral("ＭＳ ゴシック"));
-  gothic.setPointSizeF(9);
-  setFont(gothic);
+  setFont(gothicFont(9));
 
   List1->setObjectName(QStringLiteral("List1"));
   List1->setGeometry(twipRect(60, 360, 8445, 3300));

@@ -39,6 +39,9 @@ ResultListView::ResultListView(QWidget* parent)
   header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(header_, &QHeaderView::sectionClicked, this, &ResultListView::columnClick);
   connect(header_, &QHeaderView::sectionResized, this, [this] {
+    // Before the list is first shown (the columns being set up) there is nothing to place yet;
+    // showing it lays it out.
+    if (!isVisible()) return;
     updateGeometries();
     viewport()->update();
   });

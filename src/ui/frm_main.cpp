@@ -7,7 +7,9 @@
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
+#include "ui/Fonts.h"
 #include "ui/HelpWindow.h"
+#include "ui/PickCombo.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 #include "ui/StackedLabel.h"
@@ -31,17 +33,9 @@
 namespace telmaro {
 namespace {
 
-QFont gothic(qreal points) {
-  QFont font(QStringLiteral("ＭＳ ゴシック"));
-  font.setPointSizeF(points);
-  return font;
-}
+QFont gothic(qreal points) { return gothicFont(points); }
 
-QFont proportionalGothic(qreal points) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(points);
-  return font;
-}
+QFont proportionalGothic(qreal points) { return proportionalGothicFont(points); }
 
 template <class W>
 W* place(W* widget, const char* name, const QRect& geometry) {
@@ -211,16 +205,13 @@ void frm_main::buildTopBand() {
   setColour(Label9, QPalette::WindowText, kBlue);
 
   Label4 = label(this, "Label4", QStringLiteral("①都道府県"), twipRect(7680, 540, 945, 225));
-  cmbKEN = place(new QComboBox(this), "cmbKEN", twipRect(8790, 480, 1875, 300));
+  cmbKEN = place(new PickCombo(this), "cmbKEN", twipRect(8790, 480, 1875, 300));
   Label5 = label(this, "Label5", QStringLiteral("②市町村"), twipRect(7680, 840, 795, 225));
-  cmbCITY = place(new QComboBox(this), "cmbCITY", twipRect(8430, 810, 2235, 300));
+  cmbCITY = place(new PickCombo(this), "cmbCITY", twipRect(8430, 810, 2235, 300));
   for (QComboBox* box : {cmbKEN, cmbCITY}) {
     // A drop-down combo of the default kind: pick from the list or type into the box.
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    // The drop-down is wider than the box, so that the longest entries read in full.
-    box->view()->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("市町村を選択してください")) + 40);
-    box->view()->setTextElideMode(Qt::ElideNone);
   }
   connect(cmbKEN, &QComboBox::activated, this, [this](int) { cmbKEN_Click(); });
 

@@ -35,6 +35,7 @@ class MainWindowLayoutTest : public QObject {
   void stateAtStart();
   void narrowCaptions();
   void focusOrder();
+  void dropDownsOpenWideEnoughForTheirEntries();
 
  private:
   frm_main& window() { return *main_->window; }
@@ -213,6 +214,26 @@ void MainWindowLayoutTest::focusOrder() {
     w = w->nextInFocusChain();
   } while (w != window().TxtSRCH);
   QCOMPARE(chain, expected);
+}
+
+// A pick list opens wider than its box, wide enough for the city list's placeholder and long
+// city names, each shown from its first character to its last.
+void MainWindowLayoutTest::dropDownsOpenWideEnoughForTheirEntries() {
+  frm_main& w = *main_->window;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const QString longest = u"市町村を選択してください"_qs;
+  w.cmbCITY->addItem(longest);
+  w.cmbCITY->addItem(u"東村山郡山辺町大字大寺"_qs);
+  for (QComboBox* box : {w.cmbKEN, w.cmbCITY}) {
+    box->showPopup();
+    QWidget* popup = box->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY2(box->view()->width() >= box->fontMetrics().horizontalAdvance(longest), qPrintable(box->objectName()));
+    QVERIFY2(popup->width() > box->width(), qPrintable(box->objectName()));
+    QCOMPARE(box->view()->textElideMode(), Qt::ElideNone);
+    box->hidePopup();
+  }
 }
 
 QTEST_MAIN(MainWindowLayoutTest)
