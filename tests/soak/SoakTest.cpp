@@ -55,6 +55,8 @@ constexpr int kBroadOneIn = 50;
 constexpr long kResidentAllowanceKb = 3 * 1024;
 constexpr long kHeapAllowanceKb = 512;
 constexpr int kWholeCountry = 146923;
+// Whole-country searches in a row, each reading every record into the list.
+constexpr int kWholeCountryRepeats = 30 / TELMARO_SOAK_SCALE + 3;
 
 // OK boxes are recorded; the all-prefecture question is answered as the run decides.
 class SoakBoxes : public MessageBoxes {
@@ -144,6 +146,7 @@ class SoakTest : public QObject {
   void cleanupTestCase();
   void randomSearches();
   void randomKeyReleases();
+  void repeatedWholeCountry();
 
  private:
   struct Memory {
@@ -340,6 +343,37 @@ void SoakTest::randomKeyReleases() {
   const Memory end = measure();
   QVERIFY(rowCount() > 0);  // the window still searches
   expectNoGrowth("key releases", early, end);
+}
+
+// The whole country again and again: each search gives the last one's rows back whole, so the
+// process stays as it was after the first, with no help from malloc_trim; and emptying the list
+// gives back the memory the rows held.
+void SoakTest::repeatedWholeCountry() {
+  QElapsedTimer clock;
+  clock.start();
+  const auto whole = [&] {
+    wholeCountry();
+    QCoreApplication::processEvents();  // the rows drawn
+    return Memory{residentKb(), heapKb()};
+  };
+  whole();
+  const Memory early = whole();
+  for (int i = 2; i < kWholeCountryRepeats; ++i) whole();
+  const Memory end = whole();
+  QVERIFY(boxes_.oks.isEmpty());
+  std::printf("soak: %d whole-country searches in %lld ms\n", kWholeCountryRepeats, clock.elapsed());
+  expectNoGrowth("whole country", early, end);
+
+  // An empty list: the rows' memory (most of it mapped) is back with the system at once.
+  const std::size_t rowsKb = w().ListView1->rows().memoryBytes() / 1024;
+  QVERIFY(rowsKb > 10 * 1024);  // the whole country takes room even when stored compactly
+  w().ListView1->rows().clearRows();
+  const long emptied = residentKb();
+  std::printf("soak: whole country held %zu kB of rows; resident %ld kB -> %ld kB when emptied\n", rowsKb,
+              end.residentKb, emptied);
+#if TELMARO_SOAK_SCALE == 1
+  QVERIFY2(end.residentKb - emptied >= long(rowsKb) * 8 / 10, "the rows' memory was not given back");
+#endif
 }
 
 QTEST_MAIN(SoakTest)
