@@ -115,10 +115,11 @@ struct Window {
 
   // One search through the window's own handler: the rows in the list's model and laid out by
   // its view, and painted when the window is shown.
-  void search(const BenchCase& c) {
+  void search(const BenchCase& c) { search(c, shown_); }
+  void search(const BenchCase& c, bool paint) {
     w->F_SERTCH(QString::fromUtf8(c.key));
     w->ListView1->doItemsLayout();
-    if (shown_) w->ListView1->viewport()->repaint();
+    if (paint) w->ListView1->viewport()->repaint();
   }
 
   int rows() const { return w->ListView1->rows().rowCount(); }
@@ -246,10 +247,13 @@ double runChild(const QString& what) {
         sqliteReadAll(databasePath(), q);
         return msSince(t0);
       }
-      Window window(what.startsWith(u"shownfirst:"));
+      // The window as the user meets it: shown and painted before the first search. The first
+      // Search/ case then lays its rows out unseen, as its medians do.
+      Window window(true);
       window.prepare(c);
+      const bool paint = what.startsWith(u"shownfirst:");
       const auto t0 = Clock::now();
-      window.search(c);
+      window.search(c, paint);
       return msSince(t0);
     }
     return -1;

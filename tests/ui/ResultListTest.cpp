@@ -42,6 +42,9 @@ class ResultListTest : public QObject {
   void clickOnEmptyListSortsLaterRows();
   void onlyFirstColumnPicks();
   void nothingFoundIsPaintedUntilTheNextSearchOrRow();
+  void longTextsAreCutForTheDisplayOnly();
+  void keysMoveTheCurrentRowAndKeepItInSight();
+  void sortKeepsTheCurrentRowOnItsRecord();
 
  private:
   ResultListView& list() { return *main_->window->ListView1; }
@@ -220,6 +223,62 @@ void ResultListTest::nothingFoundIsPaintedUntilTheNextSearchOrRow() {
   QVERIFY(!list().rows().nothingFound());
   rows.clearRows();
   QCOMPARE(inkedPixels(list()), 0);
+}
+
+void ResultListTest::longTextsAreCutForTheDisplayOnly() {
+  ResultRow r = row(1, u"100-0000"_qs);
+  r.sub[4] = QString(5000, QChar(u'ｱ'));
+  r.sub[9] = QString::fromUtf8("𠮷").repeated(200);  // 400 code units
+  main_->window->resultList().addRows(ResultRows::of({r}));
+  const ResultListModel& rows = list().rows();
+  const QString shown = rows.data(rows.index(0, 4), Qt::DisplayRole).toString();
+  QCOMPARE(shown.size(), ResultListModel::kMaxShownChars);
+  QVERIFY(r.sub[4].startsWith(shown));
+  const QString pairs = rows.data(rows.index(0, 9), Qt::DisplayRole).toString();
+  QCOMPARE(pairs.size(), ResultListModel::kMaxShownChars);  // 256 is even: 128 whole pairs
+  QVERIFY(!pairs.back().isHighSurrogate());
+  QCOMPARE(rows.rowAt(0).sub[4], r.sub[4]);  // the detail fields get it whole
+  QCOMPARE(rows.rowAt(0).sub[9], r.sub[9]);
+  list().viewport()->repaint();  // and painting it is no trouble
+}
+
+// The arrow keys, Page Up/Down, Home and End move the current row in the first column, and the
+// list scrolls to keep it in sight.
+void ResultListTest::keysMoveTheCurrentRowAndKeepItInSight() {
+  std::vector<ResultRow> many;
+  for (int id = 1; id <= 500; ++id) many.push_back(row(id, u"100-0000"_qs));
+  main_->window->resultList().addRows(ResultRows::of(many));
+  list().setFocus();
+  clickCell(0, 0);
+  const int page = list().viewport()->height() / list().rowHeight();
+  QVERIFY(page > 2);
+  struct Step {
+    Qt::Key key;
+    int row;
+  };
+  const Step steps[] = {{Qt::Key_Down, 1},        {Qt::Key_Down, 2},         {Qt::Key_Up, 1},
+                        {Qt::Key_PageDown, 1 + page}, {Qt::Key_End, 499},      {Qt::Key_Down, 499},
+                        {Qt::Key_PageUp, 499 - page}, {Qt::Key_Home, 0},       {Qt::Key_Up, 0}};
+  for (const Step& step : steps) {
+    QTest::keyClick(&list(), step.key);
+    const QModelIndex current = list().currentIndex();
+    QCOMPARE(current.row(), step.row);
+    QCOMPARE(current.column(), 0);
+    const QRect cell = list().visualRect(current);
+    QVERIFY2(list().viewport()->rect().contains(cell), qPrintable(QStringLiteral("row %1").arg(step.row)));
+    QCOMPARE(list().indexAt(cell.center()), current);
+  }
+}
+
+void ResultListTest::sortKeepsTheCurrentRowOnItsRecord() {
+  main_->window->resultList().addRows(ResultRows::of({row(30, u"300-0000"_qs), row(10, u"100-0000"_qs),
+                                                      row(20, u"200-0000"_qs)}));
+  clickCell(0, 0);  // id 30
+  clickHeader(0);
+  QCOMPARE(ids(), (QStringList{u"10"_qs, u"20"_qs, u"30"_qs}));
+  QCOMPARE(list().currentIndex().row(), 2);
+  QCOMPARE(list().selectionModel()->selectedIndexes().size(), 1);
+  QCOMPARE(list().selectionModel()->selectedIndexes().front().row(), 2);
 }
 
 QTEST_MAIN(ResultListTest)
