@@ -256,7 +256,8 @@ ResultRows::KeyText ResultRows::keyText(std::size_t row, int column, std::string
     case Kind::Blank:
       return inScratch(" ", 1);
     case Kind::Shown:
-      return KeyText{c.size ? text_.at(c.value) : nullptr, 0, c.size};
+      if (isValidUtf8(bytes(c))) return KeyText{c.size ? text_.at(c.value) : nullptr, 0, c.size};
+      break;
     case Kind::Integer: {
       const qint64 n = integer(c);
       if (column == 0) return inScratch(out, std::size_t(decimal(n, 1, 7, out)));
@@ -265,7 +266,10 @@ ResultRows::KeyText ResultRows::keyText(std::size_t row, int column, std::string
       break;
     }
     case Kind::Value:
-      if (column != 0 && column != 1 && column != 6) return KeyText{c.size ? text_.at(c.value) : nullptr, 0, c.size};
+      if (column != 0 && column != 1 && column != 6) {
+        if (isValidUtf8(bytes(c))) return KeyText{c.size ? text_.at(c.value) : nullptr, 0, c.size};
+        break;
+      }
       if (column == 1 && isAscii(bytes(c))) {
         const QByteArrayView zip = bytes(c);
         const qsizetype head = std::min<qsizetype>(3, zip.size());
@@ -305,15 +309,9 @@ void ResultRows::Builder::store(int column, QByteArrayView utf8, Kind kind) {
     current_[column] = Cell{0, 0, kind};
     return;
   }
-  QByteArray fixed;
-  QByteArrayView keep = v;
-  if (!isValidUtf8(v)) {
-    fixed = QString::fromUtf8(v).toUtf8();
-    keep = fixed;
-  }
-  const std::uint32_t at = rows_.text_.allocate(std::size_t(keep.size()));
-  std::memcpy(rows_.text_.at(at), keep.data(), std::size_t(keep.size()));
-  current_[column] = Cell{at, std::uint32_t(keep.size()), kind};
+  const std::uint32_t at = rows_.text_.allocate(std::size_t(v.size()));
+  std::memcpy(rows_.text_.at(at), v.data(), std::size_t(v.size()));
+  current_[column] = Cell{at, std::uint32_t(v.size()), kind};
 }
 
 void ResultRows::Builder::setText(int column, QByteArrayView utf8) { store(column, utf8, Kind::Value); }

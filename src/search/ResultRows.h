@@ -54,9 +54,9 @@ class ResultRows {
   // The whole row: the texts the detail fields are made from.
   ResultRow row(std::size_t row) const;
 
-  // The UTF-8 of text(row, column): a view into the rows' own storage when the value is stored
-  // as it is shown; otherwise the text is appended to scratch and the view's data is null, its
-  // offset into scratch given by offset.
+  // The UTF-8 of text(row, column), always valid UTF-8: a view into the rows' own storage when
+  // the value is stored as it is shown; otherwise the text is appended to scratch and the view's
+  // data is null, its offset into scratch given by offset.
   struct KeyText {
     const char* data = nullptr;
     std::uint32_t offset = 0;
@@ -102,8 +102,9 @@ class ResultRows::Builder {
 
   Builder();
 
-  // Sets column of the current row. utf8 that is not valid UTF-8 is stored as the text that
-  // decoding it gives, so the stored bytes are always those of the shown text.
+  // Sets column of the current row. The bytes are kept as they come; bytes that are not valid
+  // UTF-8 show as decoding them shows them (U+FFFD in place of each broken sequence), and sort
+  // by that text.
   void setText(int column, QByteArrayView utf8);
   void setInteger(int column, qint64 value);
   void setEmpty(int column);

@@ -72,9 +72,9 @@ TEST(ResultRows, EachKindOfValueShowsByItsColumnsRule) {
   }
 }
 
-// Bytes that are not UTF-8 are stored as the text decoding them shows, so the sort and the
-// detail fields see what the list shows; a value past the limit is cut at a character.
-TEST(ResultRows, BrokenAndOverlongTextsAreStoredAsShown) {
+// Bytes that are not UTF-8 show as decoding them shows them, and the sort sees that same text;
+// a value past the limit is cut at a character.
+TEST(ResultRows, BrokenAndOverlongTexts) {
   const QByteArray bad[] = {QByteArray("\xff\xfe"), QByteArray("ab\xc3"), QByteArray("\xed\xa0\x80"),
                             QByteArray("\xc0\xaf"), QByteArray("\xf4\x90\x80\x80"), QByteArray("ｱ\x80ｲ")};
   for (const QByteArray& bytes : bad) {
@@ -86,7 +86,8 @@ TEST(ResultRows, BrokenAndOverlongTextsAreStoredAsShown) {
     EXPECT_EQ(rows.text(0, 4), QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
     std::string scratch;
     const ResultRows::KeyText key = rows.keyText(0, 4, scratch);
-    EXPECT_TRUE(isValidUtf8(QByteArrayView(key.data, key.size))) << bytes.toHex().toStdString();
+    const QByteArray keyBytes(key.data ? key.data : scratch.data() + key.offset, key.size);
+    EXPECT_EQ(keyBytes, QString::fromUtf8(bytes).toUtf8()) << bytes.toHex().toStdString();
   }
   for (const char* good : {"", "abc", "ｼﾝｼﾞｭｸ", "𠮷野家", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"}) {
     EXPECT_TRUE(isValidUtf8(QByteArrayView(good))) << good;
@@ -179,7 +180,7 @@ TEST(RowOrder, CompareAgreesWithQString) {
 // for columns stored as text, as integers and with a format.
 TEST(RowOrder, SortMatchesAStableSortOfTheShownTexts) {
   std::mt19937 random(7);
-  const char* pieces[] = {"ｱ", "ｲ", "ﾞ", "新", "𠮷", "１", "a", " ", "（", "宿"};
+  const char* pieces[] = {"ｱ", "ｲ", "ﾞ", "新", "𠮷", "１", "a", " ", "（", "\xff"};  // the last one broken
   const auto randomText = [&] {
     QByteArray t;
     const int n = int(random() % 4);
