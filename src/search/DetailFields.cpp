@@ -19,6 +19,17 @@ QString wide(QStringView text) {
   return out;
 }
 
+QString clipboardText(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) continue;
+    out.append(c);
+  }
+  return out;
+}
+
 std::array<QString, kDetailFieldCount> detailFieldsOf(const ResultRow& row) {
   const auto& s = row.sub;
   const QString ideographicBlank = QStringLiteral("\u3000");

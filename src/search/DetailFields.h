@@ -21,6 +21,11 @@ QString wide(QStringView text);
 // The mark shown in field 8 for a business-office row.
 inline const QString kBusinessMark = QStringLiteral(" <事業所>");
 
+// What a copy of a detail field puts on the clipboard: its text without control characters
+// (U+0000 to U+001F, U+007F to U+009F), which no real record holds but a damaged or hostile
+// database may, and which other programs would take as line breaks, tabs or the end of a text.
+QString clipboardText(QStringView text);
+
 // The texts of Txtclip(0) .. Txtclip(12) for row. A row whose sub[7] is exactly " " is a
 // business-office row: field 8 is the mark, fields 9 and 10 the company name and its kana.
 std::array<QString, kDetailFieldCount> detailFieldsOf(const ResultRow& row);

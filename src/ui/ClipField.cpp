@@ -1,6 +1,7 @@
 // The detail field's look and its click.
 #include "ui/ClipField.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace telmaro {
@@ -24,6 +25,17 @@ void ClipField::mouseReleaseEvent(QMouseEvent* event) {
                      rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit clicked();
+}
+
+void ClipField::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  // Ctrl+C copies the whole field, as a click does, not only its selection.
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || event->matches(QKeySequence::Copy)) {
+    event->accept();
+    if (!event->isAutoRepeat()) emit clicked();  // a held key copies once
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 }  // namespace telmaro

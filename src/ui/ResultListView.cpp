@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -292,6 +293,20 @@ void ResultListView::columnClick(int section) {
 void ResultListView::itemClick(const QModelIndex& index) {
   if (!index.isValid() || index.column() != 0) return;
   emit rowPicked(model_->rowAt(index.row()));
+}
+
+void ResultListView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && currentIndex().isValid()) {
+    // The row the list shows as current, the first one when the list has just taken the focus.
+    event->accept();
+    if (!event->isAutoRepeat()) emit rowPicked(model_->rowAt(currentIndex().row()));
+    return;
+  }
+  const QPersistentModelIndex before = currentIndex();
+  QAbstractItemView::keyPressEvent(event);
+  const QModelIndex now = currentIndex();
+  if (now.isValid() && (!before.isValid() || before.row() != now.row())) emit rowPicked(model_->rowAt(now.row()));
 }
 
 }  // namespace telmaro

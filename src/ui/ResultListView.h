@@ -42,6 +42,8 @@ class ResultListView : public QAbstractItemView {
 
  signals:
   // A click in the first column of a row: the user picked that row. Clicks elsewhere pick nothing.
+  // A key that moves the current row to another row (arrows, Page Up/Down, Home, End, typing
+  // the start of a row's text) picks the row it lands on; Space and Enter pick the current row.
   void rowPicked(const telmaro::ResultRow& row);
 
  protected:
@@ -55,6 +57,7 @@ class ResultListView : public QAbstractItemView {
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void columnClick(int section);

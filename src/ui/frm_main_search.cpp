@@ -220,7 +220,7 @@ void frm_main::Txtclip_Click(int index) {
     boxes_.ok(*failed);
     return;
   }
-  if (std::optional<QString> failed = s.clipboard->setText(field->text())) {
+  if (std::optional<QString> failed = s.clipboard->setText(clipboardText(field->text()))) {
     boxes_.ok(*failed);
     return;
   }

@@ -73,6 +73,28 @@ TEST(DetailFields, Wide) {
   for (const auto& [in, out] : cases) EXPECT_EQ(wide(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
+// The clipboard gets a field's text without control characters; every other character,
+// the blanks of both widths and the characters either side of the control ranges included,
+// comes through exactly.
+TEST(DetailFields, ClipboardTextDropsControlCharacters) {
+  const struct {
+    QString text;
+    QString copied;
+  } cases[] = {
+      {u"東京都\u3000新宿区\u3000新宿"_qs, u"東京都\u3000新宿区\u3000新宿"_qs},
+      {u"ﾄｳｷｮｳﾄ ｼﾝｼﾞｭｸｸ ｼﾝｼﾞｭｸ"_qs, u"ﾄｳｷｮｳﾄ ｼﾝｼﾞｭｸｸ ｼﾝｼﾞｭｸ"_qs},
+      {u"（１～１９丁目）(1-19ﾁｮｳﾒ)"_qs, u"（１～１９丁目）(1-19ﾁｮｳﾒ)"_qs},
+      {QString(u"大\0通"_qs), u"大通"_qs},
+      {u"\u0001\u0009\u000A\u000D\u001B\u001F"_qs, u""_qs},
+      {u" ~\u007F\u0080\u0085\u009F\u00A0\u00FF"_qs, u" ~\u00A0\u00FF"_qs},
+      {u"\U0001F600\u200B\uFEFF"_qs, u"\U0001F600\u200B\uFEFF"_qs},  // not control characters
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(clipboardText(c.text), c.copied) << c.text.toStdString();
+  }
+}
+
 TEST(CopyHighlight, TickReturnsEveryHighlightedField) {
   CopyHighlight h;
   EXPECT_TRUE(h.gClipTag().isEmpty());

@@ -1,0 +1,199 @@
+// The keyboard path from the result list to the clipboard, through the real window: moving the
+// list's current row with the keys picks that row as a click on its first column does; Space,
+// Enter and Ctrl+C on a focused detail field copy it as a click does, with the same highlight.
+// And what reaches the clipboard: a record's text exactly, without the control characters a
+// damaged or hostile database may hold.
+#include "UiTestSupport.h"
+#include "support/Fixtures.h"
+
+#include "platform/Clipboard.h"
+#include "search/DetailFields.h"
+#include "ui/ClipField.h"
+#include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace telmaro;
+
+namespace {
+
+class RecordingClipboard : public Clipboard {
+ public:
+  QStringList texts;  // every text set, in order
+  std::optional<QString> clear() override { return std::nullopt; }
+  std::optional<QString> setText(const QString& t) override {
+    texts << t;
+    return std::nullopt;
+  }
+};
+
+QColor textColour(const ClipField* field) { return field->palette().color(QPalette::Text); }
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+}  // namespace
+
+class KeyboardPathTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void movingTheCurrentRowPicksIt_data();
+  void movingTheCurrentRowPicksIt();
+  void clicksInOtherColumnsStillPickNothing();
+  void keysOnADetailFieldCopyIt_data();
+  void keysOnADetailFieldCopyIt();
+  void controlCharactersNeverReachTheClipboard();
+
+ private:
+  frm_main& w() { return *window_; }
+  // The id of the row the detail fields show (field 0 is the postal code, so the test rows
+  // carry distinct codes); "" when the fields are empty.
+  QString shownCode() const { return window_->Txtclip[0]->text(); }
+  void searchAll();
+
+  test::RecordingBoxes boxes_;
+  std::unique_ptr<test::TempDir> dir_;
+  SettingsState settings_;
+  RomaTable roma_;
+  std::unique_ptr<frm_main> window_;
+  RecordingClipboard clipboard_;
+};
+
+void KeyboardPathTest::initTestCase() {
+  test::installJapaneseFonts();
+  QApplication::setQuitOnLastWindowClosed(false);
+  F_setROMA(roma_, boxes_);
+}
+
+void KeyboardPathTest::init() {
+  dir_ = std::make_unique<test::TempDir>();
+  const QString file = dir_->file(QStringLiteral("TELMARO.MDB"));
+  // 40 rows, more than the list shows at once, so Page Down moves by a page.
+  test::makeDatabase(file, test::zipdataSchema() +
+                               "INSERT INTO 県TBL VALUES (1,'北海道');"
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40)"
+                               " INSERT INTO ZIPDATA SELECT i, '06000' || printf('%02d', i), '北海道', '札幌市', '北' || i,"
+                               " 1101, 'ﾎｯｶｲﾄﾞｳ', 'ｻｯﾎﾟﾛｼ', 'ｷﾀ', NULL, NULL, NULL, NULL FROM c;"
+                               "INSERT INTO ZIPDATA VALUES (41,'0600099','北海道','札幌市',"
+                               " '大' || char(0) || '通' || char(1, 9, 10, 13, 27, 127, 133) || '西',"
+                               " 1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｵｵﾄﾞｵﾘ' || char(0) || 'ﾆｼ',NULL,NULL,NULL,NULL);");
+  settings_.gMDBpath = dir_->path() + u'/';
+  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
+  QVERIFY(window_->Form_Load());
+  QVERIFY(boxes_.shown.isEmpty());
+  w().setClipboard(clipboard_);
+  clipboard_.texts.clear();
+  w().show();
+  QVERIFY(QTest::qWaitForWindowActive(&w()));
+}
+
+void KeyboardPathTest::cleanup() {
+  window_.reset();
+  dir_.reset();
+}
+
+// Every record whose postal code begins with 060, in id order (the rows come in rowid order).
+void KeyboardPathTest::searchAll() {
+  w().TxtSRCH->setFocus();
+  w().TxtSRCH->clear();
+  QTest::keyClicks(w().TxtSRCH, QStringLiteral("060"));
+  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
+  QCOMPARE(w().ListView1->rows().rowCount(), 41);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().ListView1));
+}
+
+void KeyboardPathTest::movingTheCurrentRowPicksIt_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QString>("code");  // the postal code then shown in field 0
+  // The list takes the focus with its first row current (not yet picked).
+  QTest::newRow("Space on the first row") << QList<int>{Qt::Key_Space} << "0600001";
+  QTest::newRow("Enter on the first row") << QList<int>{Qt::Key_Return} << "0600001";
+  QTest::newRow("Down") << QList<int>{Qt::Key_Down} << "0600002";
+  QTest::newRow("Down, Down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "0600003";
+  QTest::newRow("Down, Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "0600002";
+  QTest::newRow("End") << QList<int>{Qt::Key_End} << "0600099";
+  QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "0600001";
+  QTest::newRow("Down, Page Down") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << "page";
+  QTest::newRow("End, Page Up") << QList<int>{Qt::Key_End, Qt::Key_PageUp} << "page";
+}
+
+void KeyboardPathTest::movingTheCurrentRowPicksIt() {
+  QFETCH(QList<int>, keys);
+  QFETCH(QString, code);
+  searchAll();
+  QCOMPARE(shownCode(), QString());
+  for (int key : keys) QTest::keyClick(w().ListView1, Qt::Key(key));
+  const int current = w().ListView1->currentIndex().row();
+  QVERIFY(current >= 0);
+  const ResultRow row = w().ListView1->rows().rowAt(current);
+  // The fields show the current row, exactly as a click on its first column fills them.
+  const auto expected = detailFieldsOf(row);
+  for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(w().Txtclip[i]->text(), expected[i]);
+  if (code == u"page") {
+    QVERIFY2(current > 1 && current < 40, qPrintable(QString::number(current)));  // moved by a page
+  } else {
+    QCOMPARE(shownCode(), code);
+  }
+}
+
+// Moving by the mouse is a click: a click in another column moves the current row but picks nothing.
+void KeyboardPathTest::clicksInOtherColumnsStillPickNothing() {
+  searchAll();
+  ResultListView& list = *w().ListView1;
+  const QRect cell = list.visualRect(list.model()->index(3, 1));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(list.currentIndex().row(), 3);
+  QCOMPARE(shownCode(), QString());
+}
+
+void KeyboardPathTest::keysOnADetailFieldCopyIt_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+  QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+}
+
+void KeyboardPathTest::keysOnADetailFieldCopyIt() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  searchAll();
+  QTest::keyClick(w().ListView1, Qt::Key_Down);
+  ClipField* field = w().Txtclip[6];
+  field->setFocus();
+  field->setSelection(0, 2);  // the whole text is copied, as by a click, whatever is selected
+  QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(clipboard_.texts, QStringList{field->text()});
+  QCOMPARE(textColour(field), kYellow);
+  QCOMPARE(w().copyMarker().gClipIdx(), 6);
+  QTRY_COMPARE_WITH_TIMEOUT(textColour(field), QColor(0, 0, 0), 2000);
+  // Other keys stay the field's own.
+  QTest::keyClick(field, Qt::Key_Right);
+  QTest::keyClick(field, Qt::Key_A);
+  QCOMPARE(clipboard_.texts.size(), 1);
+}
+
+// A town name holding NUL, other C0 controls, DEL and a C1 control: each field copies without
+// them, by click and by key; the other fields of the same row are copied exactly.
+void KeyboardPathTest::controlCharactersNeverReachTheClipboard() {
+  searchAll();
+  QTest::keyClick(w().ListView1, Qt::Key_End);
+  QCOMPARE(shownCode(), u"0600099"_qs);
+  QVERIFY(w().Txtclip[5]->text().contains(QChar(0)));
+  QTest::mouseClick(w().Txtclip[5], Qt::LeftButton);
+  w().Txtclip[12]->setFocus();
+  QTest::keyClick(w().Txtclip[12], Qt::Key_Space);
+  QTest::mouseClick(w().Txtclip[1], Qt::LeftButton);
+  QCOMPARE(clipboard_.texts, (QStringList{u"札幌市大通西"_qs, u"ﾎｯｶｲﾄﾞｳ ｻｯﾎﾟﾛｼ ｵｵﾄﾞｵﾘﾆｼ"_qs, u"060-0099"_qs}));
+}
+
+QTEST_MAIN(KeyboardPathTest)
+#include "KeyboardPathTest.moc"
