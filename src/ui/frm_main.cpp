@@ -171,6 +171,8 @@ void frm_main::buildTopBand() {
   BtnStop->setObjectName(QStringLiteral("BtnStop"));
   BtnStop->setAutoDefault(false);
   BtnStop->setFocusPolicy(Qt::NoFocus);  // the focus stays where the search left it
+  BtnStop->setFont(gothic(9));           // not the label's large white lettering
+  BtnStop->setPalette(palette());
   BtnStop->hide();
   connect(BtnStop, &QPushButton::clicked, this, &frm_main::cancelSearch);
 
