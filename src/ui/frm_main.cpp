@@ -309,6 +309,11 @@ ResultList& frm_main::resultList() { return ListView1->rows(); }
 
 frm_説明1* frm_main::helpWindow() const { return help_.data(); }
 
+void frm_main::closeEvent(QCloseEvent* event) {
+  cancelSearch();
+  QWidget::closeEvent(event);
+}
+
 void frm_main::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();

@@ -139,6 +139,8 @@ class frm_main : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // Closing the window stops a search that is running, so that the program can end.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -102,9 +102,13 @@ class frm_main::SearchSide : public QObject, public SearchView {
     w_.BtnStop->setVisible(offered);
     if (offered) wait->raise();
   }
+  // Esc belongs to the search while its wait label is up; to a box or a drop-down list open over
+  // the window, and to everything once the label is down (the boxes after a search), it stays
+  // theirs.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && run.isRunning() &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        run.isRunning() && w_.LblWait->isVisible() && !QApplication::activeModalWidget() &&
+        !QApplication::activePopupWidget()) {
       run.cancel();
       return true;
     }

@@ -13,6 +13,7 @@
 #include "ui/ResultListView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,7 +58,17 @@ QString longSearchData() {
              " 'ﾎｯｶｲﾄﾞｳ', 'ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ', 'ｷﾀ' || i, NULL, NULL, NULL, NULL FROM c;");
 }
 
-enum class Stop { Esc, Button };
+enum class Stop { Esc, Button, Close };
+
+// Records the Esc presses that reach a widget.
+class EscRecorder : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) ++presses;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -218,6 +229,7 @@ void HostileDatabaseTest::aLongSearchStops_data() {
   QTest::addColumn<Stop>("stop");
   QTest::newRow("Esc") << Stop::Esc;
   QTest::newRow("the label's button") << Stop::Button;
+  QTest::newRow("closing the window") << Stop::Close;
 }
 
 // Events run at every chance and the stop is offered at once; a timer that runs whenever the
@@ -239,8 +251,10 @@ void HostileDatabaseTest::aLongSearchStops() {
     offered = w().LblWait->isVisible() && w().LblWait->geometry().contains(w().BtnStop->geometry().translated(w().LblWait->pos()));
     if (stop == Stop::Esc) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    } else {
+    } else if (stop == Stop::Button) {
       QTest::mouseClick(w().BtnStop, Qt::LeftButton);
+    } else {
+      w().close();
     }
   });
   user.start();
@@ -249,6 +263,11 @@ void HostileDatabaseTest::aLongSearchStops() {
   QVERIFY(offered);
   QVERIFY(ticksAfterStop <= 1);  // the search ended at its next chance
   QVERIFY2(boxes_.shown.isEmpty(), qPrintable(boxes_.shown.value(0)));
+  if (stop == Stop::Close) {
+    QVERIFY(!w().isVisible());
+    QCOMPARE(rowCount(), 0);
+    return;
+  }
   expectEndedEmpty();
   QCOMPARE(w().LblWait->height(), 375 / 15);  // back to its own size
 
@@ -261,7 +280,12 @@ void HostileDatabaseTest::aLongSearchStops() {
 void HostileDatabaseTest::aSearchPastItsTimeLimitStopsWithAMessage() {
   load(longSearchData());
   w().setSearchLimits({std::chrono::milliseconds(1), std::chrono::hours(1), std::chrono::hours(1)});
+  // Esc on the box after the search is the box's: the search no longer takes it.
+  EscRecorder esc;
+  w().ListView1->installEventFilter(&esc);
+  boxes_.whileShown = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
   searchFor(QStringLiteral("kita"));
+  QCOMPARE(esc.presses, 1);
   QCOMPARE(boxes_.shown, QStringList{kSearchTimeLimitText.arg(0.001)});
   QCOMPARE(boxes_.focusAtBox[0], static_cast<QWidget*>(w().ListView1));
   expectEndedEmpty();
