@@ -98,6 +98,9 @@ class SearchRunTest : public ::testing::Test {
     settings.gMDBpath = dir.path() + "/";
     settings.gMDBnme = "TELMARO.MDB";
     test::makeDatabase(path(), test::smallPostalData());
+    // Events run only at the pass before the query, however slow the machine, so that the logs
+    // below are the steps' own; the tests of long searches set their own rate.
+    run.setLimits({std::chrono::seconds(30), std::chrono::hours(1), std::chrono::hours(1)});
   }
   QString path() const { return settings.databasePath(); }
 
