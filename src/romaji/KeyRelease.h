@@ -22,7 +22,8 @@ struct SearchBoxKeyUp {
   };
   Kind kind = Kind::PassRan;
   QString searchText;            // Search: the label's current text
-  std::optional<QString> label;  // PassRan: the label's new text; absent keeps the label as it is
+  // The label's new text, to be shown before any search; absent keeps the label as it is.
+  std::optional<QString> label;
 };
 
 // The key-release handler of the search box as a decision. Enter with a non-empty gSrchKey

@@ -2,6 +2,10 @@
 // search has always used, every user value bound in place of a "?".
 #include "search/QueryText.h"
 
+#include "search/KanjiAddress.h"
+
+#include <vector>
+
 namespace telmaro {
 
 MatchKind matchKindOf(int optionIndex) {
@@ -36,6 +40,27 @@ void pattern(QueryText& q, const QString& value) {
 void patternWithoutSpace(QueryText& q, const QString& value) {
   q.sql += QStringLiteral(" like ?");
   q.values.append(value);
+}
+
+// The prefecture and city restrictions, appended to the condition. The city restricts only a
+// search that does not test the city name itself.
+void appendRestrictions(QueryText& q, bool hasFieldPart, bool cityRestricts, int prefIndex, int cityIndex,
+                        const QString& cityText) {
+  if (prefIndex > 0) {
+    // 64-bit so that no index can overflow the bounds.
+    const qint64 lower = qint64(prefIndex) * 1000;
+    const qint64 upper = (qint64(prefIndex) + 1) * 1000;
+    q.sql += hasFieldPart ? QStringLiteral(" and ([地方自治体コード] >= ") : QStringLiteral(" ([地方自治体コード] >= ");
+    q.sql += QString::number(lower);
+    q.sql += QStringLiteral(" and ");
+    q.sql += QStringLiteral(" [地方自治体コード] < ");
+    q.sql += QString::number(upper);
+    q.sql += QStringLiteral(") ");
+  }
+  if (cityRestricts && cityIndex > 0) {
+    q.sql += QStringLiteral(" and [市区町村名漢字] = ? ");
+    q.values.append(cityText);
+  }
 }
 
 }  // namespace
@@ -77,23 +102,51 @@ QueryText buildQueryText(QStringView mode, const QString& key, MatchKind kind, i
       pattern(q, patternOf(key, kind));
     }
   }
-  const bool hasFieldPart = q.sql.size() > start;
+  appendRestrictions(q, q.sql.size() > start, mode != u"CIPYPULL", prefIndex, cityIndex, cityText);
+  q.sql += u' ';
+  return q;
+}
 
-  if (prefIndex > 0) {
-    // 64-bit so that no index can overflow the bounds.
-    const qint64 lower = qint64(prefIndex) * 1000;
-    const qint64 upper = (qint64(prefIndex) + 1) * 1000;
-    q.sql += hasFieldPart ? QStringLiteral(" and ([地方自治体コード] >= ") : QStringLiteral(" ([地方自治体コード] >= ");
-    q.sql += QString::number(lower);
-    q.sql += QStringLiteral(" and ");
-    q.sql += QStringLiteral(" [地方自治体コード] < ");
-    q.sql += QString::number(upper);
-    q.sql += QStringLiteral(") ");
+QueryText buildKanjiQueryText(const KanjiAddress& address, MatchKind kind, int prefIndex, int cityIndex,
+                              const QString& cityText) {
+  struct Term {
+    QString test;
+    QString value;
+  };
+  QueryText q;
+  QStringList readings;
+  // One alternative per reading of the key, its terms joined with "and".
+  const auto addReading = [&](const std::vector<Term>& terms) {
+    QStringList tests;
+    for (const Term& term : terms) {
+      tests.append(term.test);
+      q.values.append(term.value);
+    }
+    readings.append(tests.size() > 1 ? u'(' + tests.join(QStringLiteral(" and ")) + u')' : tests.front());
+  };
+  const auto town = [&](const QString& name) { return Term{QStringLiteral("[町域名漢字] like ?"), patternOf(name, kind)}; };
+  const Term pref{QStringLiteral("[都道府県名漢字] = ?"), address.prefecture};
+  const Term city{QStringLiteral("[市区町村名漢字] = ?"), address.city};
+
+  // The whole key as a town-area name, also when it begins like an address: 山口県流通センター
+  // is a town area of 山口市, 大島町 both a municipality and a town area of many.
+  addReading({town(address.key)});
+  if (!address.prefecture.isEmpty()) {
+    const QString rest = address.key.mid(address.prefecture.size());
+    std::vector<Term> terms{pref};
+    if (!rest.isEmpty()) terms.push_back(town(rest));
+    addReading(terms);
   }
-  if (mode != u"CIPYPULL" && cityIndex > 0) {
-    q.sql += QStringLiteral(" and [市区町村名漢字] = ? ");
-    q.values.append(cityText);
+  if (!address.city.isEmpty()) {
+    std::vector<Term> terms;
+    if (!address.prefecture.isEmpty()) terms.push_back(pref);
+    terms.push_back(city);
+    if (!address.town.isEmpty()) terms.push_back(town(address.town));
+    addReading(terms);
   }
+
+  q.sql = QStringLiteral("SELECT * FROM ZIPDATA where (") + readings.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+  appendRestrictions(q, true, true, prefIndex, cityIndex, cityText);
   q.sql += u' ';
   return q;
 }

@@ -12,6 +12,8 @@
 
 namespace telmaro {
 
+struct KanjiAddress;
+
 // The match kind of the option group optSR: 0 exact, 1 prefix, 2 partial.
 enum class MatchKind { Exact, Prefix, Partial };
 
@@ -37,5 +39,18 @@ struct QueryText {
 // fails like any other engine refusal.
 QueryText buildQueryText(QStringView mode, const QString& key, MatchKind kind, int prefIndex, int cityIndex,
                          const QString& cityText);
+
+// The query for a kanji key (mode "KANA", a key for which isKanjiKey holds), read as address.
+// The town-area name in kanji is tested with the match kind, always as a "like" pattern (the
+// exact kind's without "%"; the key holds no wildcard of its own), for each reading of the key:
+//   the whole key as the town-area name;
+//   with a prefecture read: that prefecture, and the rest of the key as the town-area name
+//   (no town test when nothing follows);
+//   with a municipality read: the prefecture (when read), that municipality, and the rest as
+//   the town-area name (no town test when nothing follows).
+// The readings are joined with "or"; the prefecture and city restrictions follow as for "KANA".
+// Every name is bound. Never fails.
+QueryText buildKanjiQueryText(const KanjiAddress& address, MatchKind kind, int prefIndex, int cityIndex,
+                              const QString& cityText);
 
 }  // namespace telmaro

@@ -1,10 +1,11 @@
 // The search procedure and the two search buttons.
 #include "search/SearchRun.h"
 
+#include "input/SearchInput.h"
 #include "platform/MessageBoxes.h"
-#include "romaji/RomaConv.h"
 #include "romaji/SearchState.h"
 #include "search/Database.h"
+#include "search/KanjiAddress.h"
 #include "search/QueryText.h"
 #include "search/RowLoader.h"
 #include "search/Schema.h"
@@ -64,7 +65,10 @@ void SearchRun::F_SERTCH(const QString& key) {
   }
   const MatchKind kind = matchKindOf(view_.matchOption());
   const QueryText query =
-      buildQueryText(mode, key, kind, view_.prefectureIndex(), view_.cityIndex(), view_.cityText());
+      mode == u"KANA" && isKanjiKey(key)
+          ? buildKanjiQueryText(readKanjiAddress(conn, key), kind, view_.prefectureIndex(), view_.cityIndex(),
+                                view_.cityText())
+          : buildQueryText(mode, key, kind, view_.prefectureIndex(), view_.cityIndex(), view_.cityText());
 
   view_.setWaitVisible(true);
   view_.processPendingEvents();
@@ -119,10 +123,10 @@ void SearchRun::cancel() {
 }
 
 void SearchRun::BtnSERCH_Click() {
-  const QString text = toUpperAscii(view_.searchBoxText());
+  const QString text = view_.searchBoxText();
   if (text.isEmpty()) return;
-  // The same test as the conversion pass, so that the button and Enter agree on ZIP and KANA.
-  state_.gSrchMode = startsAsPostalCode(text) ? QStringLiteral("ZIP") : QStringLiteral("KANA");
+  // The same reading as the conversion pass, so that the button and Enter agree on ZIP and KANA.
+  state_.gSrchMode = searchButtonMode(text);
   F_SERTCH(view_.kanaLabelText());
 }
 

@@ -71,7 +71,8 @@ class SearchRun {
   //  1. Unless the mode is "CIPYPULL", nothing happens when the search box is empty.
   //  2. The detail fields and the rows are cleared.
   //  3-7. Opens the database, builds the query, shows the wait label, lets pending events run
-  //     once, executes the query.
+  //     once, executes the query. A "KANA" key with kanji searches the kanji names, read as an
+  //     address on the same connection (readKanjiAddress, buildKanjiQueryText).
   //  8-9. Loads the rows, hides the label, closes, focuses the list.
   // A failed open or execute shows the engine's description in an OK box and ends like step 9
   // with no rows; a ZIPDATA that is a view or a virtual table is refused so. The label is hidden
@@ -92,7 +93,9 @@ class SearchRun {
   const SearchLimits& limits() const { return limits_; }
 
   // Click of BtnSERCH: with the search box non-empty, the mode becomes "ZIP" when the first three
-  // characters of its upper-cased text are digits, else "KANA"; then F_SERTCH with LblKN's text.
+  // characters of its upper-cased text, read as the conversion pass reads it (a postal code in
+  // full-width digits or with 〒, kana in any width), are digits, else "KANA"; then F_SERTCH
+  // with LblKN's text.
   void BtnSERCH_Click();
 
   // Click of BtnCITY: the mode becomes "CIPYPULL". The placeholder selected: the city list is

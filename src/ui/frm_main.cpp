@@ -2,7 +2,7 @@
 #include "ui/frm_main.h"
 
 #include "platform/MessageBoxes.h"
-#include "romaji/KeyRelease.h"
+#include "input/BoxKeyRelease.h"
 #include "search/DbError.h"
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
@@ -350,12 +350,9 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_main::TxtSRCH_KeyUp(int keyCode) {
   try {
-    const SearchBoxKeyUp step = searchBoxKeyUp(keyCode, TxtSRCH->text(), LblKN->text(), roma_, search);
-    if (step.kind == SearchBoxKeyUp::Kind::Search) {
-      F_SERTCH(step.searchText);
-    } else if (step.label) {
-      LblKN->setText(*step.label);
-    }
+    const SearchBoxKeyUp step = searchInputKeyUp(keyCode, TxtSRCH->text(), LblKN->text(), roma_, search);
+    if (step.label) LblKN->setText(*step.label);
+    if (step.kind == SearchBoxKeyUp::Kind::Search) F_SERTCH(step.searchText);
   } catch (const DbError& error) {
     boxes_.ok(error.description);
   } catch (const std::exception& error) {

@@ -19,10 +19,13 @@ std::string mdbSchema() {
 
 // The kana search with a city chosen ("町域名カタカナ like ? or 市区町村名カタカナ like ?") always
 // comes with "市区町村名漢字 = ?", whose index serves it, so 市区町村名カタカナ needs none.
+// The kanji town-area search tests 町域名漢字 with "like" alone; SQLite serves a "like" pattern
+// that does not begin with "%" from an index only when the index compares with NOCASE.
 std::string mdbIndexes() {
   return "CREATE INDEX ZIPDATA_新郵便番号 ON ZIPDATA (新郵便番号);"
          "CREATE INDEX ZIPDATA_町域名カタカナ ON ZIPDATA (町域名カタカナ);"
          "CREATE INDEX ZIPDATA_市区町村名漢字 ON ZIPDATA (市区町村名漢字);"
+         "CREATE INDEX ZIPDATA_町域名漢字 ON ZIPDATA (町域名漢字 COLLATE NOCASE);"
          "CREATE INDEX ZIPDATA_地方自治体コード ON ZIPDATA (地方自治体コード, 市区町村名漢字);";
 }
 
