@@ -6,18 +6,20 @@
 
 namespace telmaro {
 
+std::optional<QString> commitPendingN(const QString& labelText, SearchState& state) {
+  if (state.gSrchMode != u"KANA" || state.gRomaBuf != u"N") return std::nullopt;
+  state.gSrchKey += u'ﾝ';
+  state.gRomaBuf.clear();
+  return labelText + u'ﾝ';
+}
+
 SearchBoxKeyUp searchInputKeyUp(int keyCode, const QString& boxText, const QString& labelText,
                                 const RomaTable& table, SearchState& state) {
   SearchBoxKeyUp outcome;
   if (keyCode == kKeyEnter && !state.gSrchKey.isEmpty()) {
     outcome.kind = SearchBoxKeyUp::Kind::Search;
-    outcome.searchText = labelText;
-    if (state.gSrchMode == u"KANA" && state.gRomaBuf == u"N") {
-      outcome.searchText += u'ﾝ';
-      outcome.label = outcome.searchText;
-      state.gSrchKey += u'ﾝ';
-      state.gRomaBuf.clear();
-    }
+    outcome.label = commitPendingN(labelText, state);
+    outcome.searchText = outcome.label.value_or(labelText);
     return outcome;
   }
 

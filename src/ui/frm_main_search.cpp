@@ -2,6 +2,7 @@
 // detail fields and their copy. The logic lives in src/search; here it meets the widgets.
 #include "ui/frm_main.h"
 
+#include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
 #include "search/DbError.h"
 #include "search/DetailFields.h"
@@ -189,6 +190,10 @@ void frm_main::F_SERTCH(const QString& key) {
 }
 
 void frm_main::BtnSERCH_Click() {
+  // The button searches for the label's text; a final N is committed first, as Enter does.
+  if (!TxtSRCH->text().isEmpty()) {
+    if (std::optional<QString> committed = commitPendingN(LblKN->text(), search)) LblKN->setText(*committed);
+  }
   side().guarded([&] { side().run.BtnSERCH_Click(); });
   side().endSearchBoxEdits();
 }

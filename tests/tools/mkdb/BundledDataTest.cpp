@@ -1,6 +1,8 @@
 // The bundled data builds to the whole country, and the program's searches on it use indexes.
 #include "mkdb/BuildMdb.h"
 #include "search/Database.h"
+#include "search/KanjiAddress.h"
+#include "search/QueryText.h"
 #include "support/Fixtures.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
@@ -68,6 +70,11 @@ TEST(BundledData, SearchesUseAnIndex) {
     QString index;  // the index the plan must name
   };
   const QString select = "SELECT * FROM ZIPDATA where ";
+  // The kanji searches as the program writes them.
+  const auto kanji = [](const char* name, KanjiAddress address, MatchKind kind) {
+    const QueryText q = buildKanjiQueryText(address, kind, 0, -1, QString());
+    return Case{name, q.sql, q.values, "ZIPDATA_町域名漢字"};
+  };
   const QString pref1 = "and ([地方自治体コード] >= 1000 and  [地方自治体コード] < 2000) ";
   const std::vector<Case> cases = {
       {"prefix postal code", select + "新郵便番号 like ?1  ", {"100%"}, "ZIPDATA_新郵便番号"},
@@ -84,6 +91,9 @@ TEST(BundledData, SearchesUseAnIndex) {
        "SELECT Min(ID) AS ID, 市区町村名漢字 From ZIPDATA Where [地方自治体コード] >= 1000 And [地方自治体コード] < 2000 "
        "GROUP BY [地方自治体コード],市区町村名漢字 ORDER BY [地方自治体コード],市区町村名漢字",
        {}, "COVERING INDEX ZIPDATA_地方自治体コード"},
+      kanji("prefix kanji town", {"大通西", "", "", "大通西"}, MatchKind::Prefix),
+      kanji("exact kanji town", {"大通西", "", "", "大通西"}, MatchKind::Exact),
+      kanji("kanji address", {"北海道札幌市中央区大通西", "北海道", "札幌市中央区", "大通西"}, MatchKind::Prefix),
   };
   Connection conn;
   ASSERT_FALSE(conn.open(QString::fromStdString(db)));
