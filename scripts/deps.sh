@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libsqlite3-dev libzip-dev
+  qt6-base-dev libgl-dev libsqlite3-dev libzip-dev libicu-dev
   libqt6network6 libssl3 ca-certificates  # telmaro-mkdb --download: Qt's TLS plugin, its OpenSSL, root certificates
   openssl  # the download tests make a self-signed certificate
   libgtest-dev libgmock-dev libbenchmark-dev
