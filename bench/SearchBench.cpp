@@ -16,7 +16,10 @@
 // Startup/main_window times a fresh process to the main window shown and painted, beside a
 // fresh process showing one Japanese label in the same font (x_bare).
 #include "platform/MessageBoxes.h"
+#include "input/SearchInput.h"
 #include "romaji/RomaTable.h"
+#include "search/Database.h"
+#include "search/KanjiAddress.h"
 #include "search/QueryText.h"
 #include "startup/SettingsState.h"
 #include "ui/Fonts.h"
@@ -26,11 +29,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -60,6 +65,7 @@ struct BenchCase {
   int pref;
   int city;
   const char* cityText;
+  bool withoutKanjiIndex = false;  // on a copy of the database without the kanji town-name index
 };
 
 const BenchCase kCases[] = {
@@ -69,13 +75,40 @@ const BenchCase kCases[] = {
     {"zip_exact_1600022", "ZIP", "1600022", 1, 0, -1, ""},
     {"city_札幌市中央区", "CIPYPULL", "札幌市中央区", 1, 1, 1, "札幌市中央区"},
     {"prefecture_東京都", "CIPYPULL", "市町村を選択してください", 1, 13, 0, "市町村を選択してください"},
-    {"whole_table", "CIPYPULL", "", 1, 0, -1, ""},
+    // Kanji keys: the time includes reading the leading names of an address; the baseline runs
+    // the final query alone. The partial search is to be no slower than kana_partial_ｼﾝ.
+    {"kanji_prefix_大通", "KANA", "大通", 1, 0, -1, ""},
+    {"kanji_prefix_大通_without_index", "KANA", "大通", 1, 0, -1, "", true},
+    {"kanji_exact_西新宿", "KANA", "西新宿", 0, 0, -1, ""},
+    {"kanji_partial_新宿", "KANA", "新宿", 2, 0, -1, ""},
+    {"kanji_address_東京都新宿区西新宿", "KANA", "東京都新宿区西新宿", 1, 0, -1, ""},
+    {"kanji_address_札幌市中央区大通西", "KANA", "札幌市中央区大通西", 1, 0, -1, ""},
+    {"kanji_address_partial_新宿区西新宿", "KANA", "新宿区西新宿", 2, 0, -1, ""},
+    {"whole_table", "CIPYPULL", "", 1, 0, -1, ""},  // stays last: Window/ and Sort/ take it from there
 };
 
 QString databasePath() {
   if (const char* env = std::getenv("TELMARO_BENCH_DB")) return QString::fromLocal8Bit(env);
   return QStringLiteral(TELMARO_BENCH_DB);
 }
+
+// A copy of the database without the kanji town-name index, as an older builder made it; made
+// once per run, empty when the copy failed.
+QString databaseWithoutKanjiIndex() {
+  static QTemporaryDir dir;
+  static const QString copy = [] {
+    const QString path = dir.filePath(QStringLiteral("TELMARO.MDB"));
+    if (!dir.isValid() || !QFile::copy(databasePath(), path)) return QString();
+    sqlite3* db = nullptr;
+    const bool dropped = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, "DROP INDEX IF EXISTS ZIPDATA_町域名漢字", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return dropped ? path : QString();
+  }();
+  return copy;
+}
+
+QString databasePathOf(const BenchCase& c) { return c.withoutKanjiIndex ? databaseWithoutKanjiIndex() : databasePath(); }
 
 class CountingBoxes : public MessageBoxes {
  public:
@@ -93,8 +126,8 @@ struct Window {
   std::unique_ptr<frm_main> w;
 
   // shown: on the screen, each search painted; otherwise the list lays its rows out unseen.
-  explicit Window(bool shown) : shown_(shown) {
-    const QFileInfo file(databasePath());
+  explicit Window(bool shown, const QString& path = databasePath()) : shown_(shown) {
+    const QFileInfo file(path);
     settings.gMDBpath = file.absolutePath() + QLatin1Char('/');
     settings.gMDBnme = file.fileName();
     w = std::make_unique<frm_main>(boxes, settings, roma, [] { return false; });
@@ -171,6 +204,13 @@ std::size_t sqliteReadAll(const QString& path, const QueryText& q) {
 }
 
 QueryText queryOf(const BenchCase& c) {
+  const QString key = QString::fromUtf8(c.key);
+  if (QString::fromUtf8(c.mode) == u"KANA" && isKanjiKey(key)) {
+    Connection conn;
+    conn.open(databasePathOf(c));
+    return buildKanjiQueryText(readKanjiAddress(conn, key), matchKindOf(c.option), c.pref, c.city,
+                               QString::fromUtf8(c.cityText));
+  }
   return buildQueryText(QString::fromUtf8(c.mode), QString::fromUtf8(c.key), matchKindOf(c.option), c.pref, c.city,
                         QString::fromUtf8(c.cityText));
 }
@@ -244,12 +284,12 @@ double runChild(const QString& what) {
       if (what.startsWith(u"sqlitefirst:")) {
         const QueryText q = queryOf(c);
         const auto t0 = Clock::now();
-        sqliteReadAll(databasePath(), q);
+        sqliteReadAll(databasePathOf(c), q);
         return msSince(t0);
       }
       // The window as the user meets it: shown and painted before the first search. The first
       // Search/ case then lays its rows out unseen, as its medians do.
-      Window window(true);
+      Window window(true, databasePathOf(c));
       window.prepare(c);
       const bool paint = what.startsWith(u"shownfirst:");
       const auto t0 = Clock::now();
@@ -287,16 +327,20 @@ double runChild(const QString& what) {
 
 // ---- benchmarks -----------------------------------------------------------------------------
 
-Window& sharedWindow(bool shown) {
+Window& sharedWindow(bool shown, bool withoutKanjiIndex = false) {
   static Window hidden(false);
   static Window onScreen(true);
+  if (withoutKanjiIndex) {
+    static Window older(false, databaseWithoutKanjiIndex());
+    return older;
+  }
   return shown ? onScreen : hidden;
 }
 
 void search(benchmark::State& state, const BenchCase* c, bool shown) {
-  const QString path = databasePath();
+  const QString path = databasePathOf(*c);
   if (!haveDatabase(state, path)) return;
-  Window& window = sharedWindow(shown);
+  Window& window = sharedWindow(shown, c->withoutKanjiIndex);
   window.prepare(*c);
   const QueryText q = queryOf(*c);
 

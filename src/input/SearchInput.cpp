@@ -16,7 +16,8 @@ bool isAscii(QStringView text) {
   return true;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
+// Blanks of any kind and control characters, which no name holds.
+bool isBlankOrControl(QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; }
 
 // Half-width katakana from ｦ to ﾝ and the two voicing marks; not the half-width punctuation.
 bool isHalfWidthKana(QChar c) { return c.unicode() >= 0xFF66 && c.unicode() <= 0xFF9F; }
@@ -56,7 +57,7 @@ QString kanjiKeyOf(QStringView text) {
   QString compact;
   compact.reserve(text.size());
   for (QChar c : text) {
-    if (!isBlank(c)) compact.append(c);
+    if (!isBlankOrControl(c)) compact.append(c);
   }
   return fullWidthForm(compact);
 }

@@ -16,8 +16,9 @@ struct RomaTable;
 //  - a postal code in a written form (postalCodeForm): F_RomaConv over its ASCII form;
 //  - text of ASCII characters only: F_RomaConv over it, exactly as typed;
 //  - text with a kanji: a kanji key, mode "KANA", no pending letters, the label showing the
-//    key. The key is the text without its blanks, in full width, the form of the database's
-//    kanji names; so it holds no ASCII and no "%" or "_" that a pattern would take as a wildcard;
+//    key. The key is the text without its blanks and control characters, in full width, the
+//    form of the database's kanji names; so it holds no ASCII and no "%" or "_" that a
+//    pattern would take as a wildcard;
 //  - anything else (kana, romaji and kana mixed, full-width letters): F_RomaConv over the
 //    half-width form of the text (halfWidthForm), where a single pending N before a kana
 //    becomes ﾝ, as an input method would have written it.

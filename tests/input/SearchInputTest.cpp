@@ -147,6 +147,7 @@ TEST(SearchInput, KanjiKeysAreTheTextInFullWidthWithoutBlanks) {
       {u"町50%_",                u"町５０％＿",         u"町５０％＿",         u"KANA", u""},  // no wildcards
       {u"123丁目",               u"１２３丁目",         u"１２３丁目",         u"KANA", u""},
       {u"佐々木",                u"佐々木",             u"佐々木",             u"KANA", u""},
+      {u"新\u0001宿\u0085\n",  u"新宿",               u"新宿",               u"KANA", u""},  // controls dropped
       {u"shin宿",                u"ｓｈｉｎ宿",         u"ｓｈｉｎ宿",         u"KANA", u""},
   };
   expectPasses(std::begin(cases), std::end(cases));
