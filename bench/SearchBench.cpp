@@ -6,6 +6,8 @@
 // telmaro-mkdb). Each Search/<case> times the search alone and reports, beside SQLite's time in
 // the same run:
 //   median_ms, sqlite_ms, x_sqlite   the medians and their ratio
+//   checked_ms, x_checked            SQLite again, with the cell-size checks the program turns on
+//                                    for a file from elsewhere (the engine's share of the gap)
 //   first_ms, sqlite_first_ms, x_first  the first search of a fresh process, and SQLite's first
 //                                    in a fresh process of its own
 //   peak_MB, again_peak_MB, kept_MB  resident memory over the idle window: the peak of a first
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,9 +166,10 @@ struct Window {
 
 // SQLite alone: open (as the program does: read-only, no connection mutex), run the case's SQL
 // with its values, read every column of every row in its stored type, close. Returns the rows.
-std::size_t sqliteReadAll(const QString& path, const QueryText& q) {
+std::size_t sqliteReadAll(const QString& path, const QueryText& q, bool checked = false) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (checked) sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* stmt = nullptr;
   const QByteArray sql = q.sql.toUtf8();
   sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
@@ -327,14 +331,17 @@ double runChild(const QString& what) {
 
 // ---- benchmarks -----------------------------------------------------------------------------
 
+// The windows live until main() lets them go, while the QApplication still exists.
+std::unique_ptr<Window> gHidden, gOnScreen, gOlder;
+
 Window& sharedWindow(bool shown, bool withoutKanjiIndex = false) {
-  static Window hidden(false);
-  static Window onScreen(true);
   if (withoutKanjiIndex) {
-    static Window older(false, databaseWithoutKanjiIndex());
-    return older;
+    if (!gOlder) gOlder = std::make_unique<Window>(false, databaseWithoutKanjiIndex());
+    return *gOlder;
   }
-  return shown ? onScreen : hidden;
+  std::unique_ptr<Window>& window = shown ? gOnScreen : gHidden;
+  if (!window) window = std::make_unique<Window>(shown);
+  return *window;
 }
 
 void search(benchmark::State& state, const BenchCase* c, bool shown) {
@@ -369,6 +376,7 @@ void search(benchmark::State& state, const BenchCase* c, bool shown) {
   // The search and the baseline take turns, so that both meet the same load on the machine.
   std::vector<double> ours;
   std::vector<double> theirs;
+  std::vector<double> checked;
   std::size_t sqliteRows = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -380,6 +388,10 @@ void search(benchmark::State& state, const BenchCase* c, bool shown) {
     t0 = Clock::now();
     sqliteRows = sqliteReadAll(path, q);
     theirs.push_back(msSince(t0));
+
+    t0 = Clock::now();
+    sqliteReadAll(path, q, true);
+    checked.push_back(msSince(t0));
   }
   if (window.boxes.count) {
     state.SkipWithError(("the search reported: " + window.boxes.last.toStdString()).c_str());
@@ -396,6 +408,8 @@ void search(benchmark::State& state, const BenchCase* c, bool shown) {
   state.counters["median_ms"] = oursMs;
   state.counters["sqlite_ms"] = sqliteMs;
   state.counters["x_sqlite"] = oursMs / sqliteMs;
+  state.counters["checked_ms"] = medianMs(checked);
+  state.counters["x_checked"] = oursMs / medianMs(checked);
   state.counters["first_ms"] = first;
   state.counters["sqlite_first_ms"] = sqliteFirst;
   state.counters["x_first"] = first / sqliteFirst;
@@ -466,5 +480,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  telmaro::gHidden.reset();
+  telmaro::gOnScreen.reset();
+  telmaro::gOlder.reset();
   return 0;
 }

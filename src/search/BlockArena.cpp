@@ -40,9 +40,11 @@ std::uint32_t BlockArena::allocateInNewBlock(std::size_t n) {
     return 0;
   }
   if (blocks_.empty()) blocks_.push_back(nullptr);  // no first block: its offsets stay unused
-  // A load that needs more than the first block fills its blocks through: their pages are made
-  // present at once rather than one fault at a time.
-  void* block = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  // A load that has filled a mapped block goes on to fill the later ones through: their pages
+  // are made present at once rather than one fault at a time. The first mapped block is left to
+  // fault in as it fills, so that a load of a few hundred kilobytes does not pay for a megabyte.
+  const int populate = blocks_.size() >= 2 ? MAP_POPULATE : 0;
+  void* block = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
   blocks_.push_back(static_cast<char*>(block));
   used_ = n;

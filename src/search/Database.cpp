@@ -125,6 +125,19 @@ DbStatus harden(sqlite3* db) {
   return std::nullopt;
 }
 
+// True when text holds AS, in any case, as a word of its own: not inside a longer name such as
+// NOCASE. A character of a name is a letter, a digit, _, $ or any character beyond ASCII.
+bool holdsWordAs(const QString& text) {
+  const auto inName = [](QChar c) { return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+  for (qsizetype i = text.indexOf(u"as", 0, Qt::CaseInsensitive); i >= 0;
+       i = text.indexOf(u"as", i + 1, Qt::CaseInsensitive)) {
+    const bool before = i > 0 && inName(text[i - 1]);
+    const bool after = i + 2 < text.size() && inName(text[i + 2]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Connection -----------------------------------------------------------------------------
@@ -198,6 +211,9 @@ DbStatus Connection::requireOrdinaryTable(const QString& table) {
   }
   rs->close();
   // A generated column computes its value at every read, by an expression of the file's making.
+  // Its definition needs the keyword AS; a table whose text has no such word has none, and the
+  // engine is not asked (a table-valued pragma costs as much as a small search).
+  if (!holdsWordAs(sql)) return std::nullopt;
   DbResult<Recordset> generated =
       execute(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)"), {table});
   if (!generated) return generated.error();

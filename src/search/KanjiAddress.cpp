@@ -20,6 +20,13 @@ QString placeholders(qsizetype n) {
   return text;
 }
 
+// The rows "(?), (?), ..." of a VALUES list of n values.
+QString rowPlaceholders(qsizetype n) {
+  QString text;
+  for (qsizetype i = 0; i < n; ++i) text += i ? QStringLiteral(", (?)") : QStringLiteral("(?)");
+  return text;
+}
+
 // The beginnings of text of 1 to limit characters (a surrogate pair is never cut).
 QStringList beginningsOf(const QString& text, qsizetype limit) {
   QStringList heads;
@@ -60,12 +67,16 @@ KanjiAddress readKanjiAddress(Connection& conn, const QString& key) {
 
   QStringList cityHeads = beginningsOf(rest, kLongestCity);
   if (!cityHeads.isEmpty()) {
-    QString sql = QStringLiteral("SELECT DISTINCT 市区町村名漢字 FROM ZIPDATA WHERE 市区町村名漢字 IN (%1)")
-                      .arg(placeholders(cityHeads.size()));
+    // Each beginning is looked up on the municipality index and the look-up stops at the first
+    // record, so a large city costs no more than a small one.
+    QString sql = QStringLiteral("SELECT column1 FROM (VALUES %1) WHERE EXISTS (SELECT 1 FROM ZIPDATA WHERE "
+                                 "市区町村名漢字 = column1")
+                      .arg(rowPlaceholders(cityHeads.size()));
     if (!address.prefecture.isEmpty()) {
       sql += QStringLiteral(" AND 都道府県名漢字 = ?");
       cityHeads.append(address.prefecture);
     }
+    sql += u')';
     address.city = longestAnswer(conn, sql, cityHeads);
   }
   address.town = rest.mid(address.city.size());

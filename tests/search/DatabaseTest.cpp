@@ -303,17 +303,21 @@ TEST(Database, TheFilesOwnCodeNeverRuns) {
                            "CREATE TRIGGER t_log AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.a); END;"
                            "CREATE VIEW v AS SELECT a FROM t;"
                            "CREATE VIRTUAL TABLE f USING fts5(a);"
-                           "CREATE TABLE g (a TEXT, b TEXT GENERATED ALWAYS AS (printf('%.*c', 1000000000, 'x')));");
+                           "CREATE TABLE g (a TEXT, b TEXT GENERATED ALWAYS AS (printf('%.*c', 1000000000, 'x')));"
+                           "CREATE TABLE g2 (a TEXT COLLATE NOCASE, \"b\"as(upper(a)) STORED);"
+                           "CREATE TABLE g3 (a TEXT, b INT/**/As(1) VIRTUAL);"
+                           "CREATE TABLE n (a TEXT COLLATE NOCASE, basis TEXT, \"as\" TEXT, [as$] TEXT);");
   const QByteArray before = test::readFile(path);
   Connection conn;
   ASSERT_FALSE(conn.open(path));
   EXPECT_FALSE(conn.requireOrdinaryTable("t"));
   EXPECT_FALSE(conn.requireOrdinaryTable("T"));
   EXPECT_FALSE(conn.requireOrdinaryTable("missing"));  // the query will say so itself
+  EXPECT_FALSE(conn.requireOrdinaryTable("n"));        // AS only inside names or as a name
   const struct {
     const char* name;
     const char* named;
-  } refused[] = {{"v", "ビュー"}, {"V", "ビュー"}, {"f", "仮想表"}, {"g", "計算"}};
+  } refused[] = {{"v", "ビュー"}, {"V", "ビュー"}, {"f", "仮想表"}, {"g", "計算"}, {"g2", "計算"}, {"g3", "計算"}};
   for (const auto& r : refused) {
     DbStatus failed = conn.requireOrdinaryTable(r.name);
     ASSERT_TRUE(failed) << r.name;

@@ -78,6 +78,9 @@ TEST_F(KanjiSearch, ReadsTheLeadingPrefectureAndMunicipality) {
       {"北海道新宿区西新宿", "北海道", "", "新宿区西新宿"},  // 新宿区 is no municipality of 北海道
       {"広島県府中市元町", "広島県", "府中市", "元町"},
       {"大島町", "", "大島町", ""},
+      // More beginnings than a compound query may have terms, and a beginning longer than any name.
+      {"東京都新宿区西新宿二丁目八番一号東京都庁第一本庁舎四十五階展望室南側", "東京都", "新宿区",
+       "西新宿二丁目八番一号東京都庁第一本庁舎四十五階展望室南側"},
   };
   for (const auto& c : cases) {
     const KanjiAddress a = readKanjiAddress(conn, QString::fromUtf8(c.key));
