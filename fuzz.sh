@@ -1,27 +1,46 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for the given number of seconds (default 60) with libFuzzer.
+# Runs every fuzz target for the given number of seconds (default 60) with libFuzzer, in JOBS
+# processes at once (default 1) that share the target's working corpus.
 # Each target starts from its committed seed corpus fuzz/corpus/NAME; inputs that crash are saved
 # to fuzz/crashes/NAME, where ./test.sh replays them from then on. New corpus entries found on
 # the way stay in build-fuzz/corpus/NAME.
+#   ./fuzz.sh [SECONDS] [JOBS] [NAME...]
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
+jobs=${2:-1}
+shift $(($# < 2 ? $# : 2))
 scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTELMARO_FUZZ=ON -DTELMARO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for dir in fuzz/corpus/*/; do names+=("$(basename "$dir")"); done
+fi
 status=0
-for dir in fuzz/corpus/*/; do
-  name=$(basename "$dir")
+total=0
+for name in "${names[@]}"; do
+  dir=fuzz/corpus/$name
   cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$name" >/dev/null
   work=build-fuzz/corpus/$name
   crashes=fuzz/crashes/$name
   mkdir -p "$work" "$crashes"
-  log=build-fuzz/fuzz_$name.log
-  echo "== $name: ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$dir" >"$log" 2>&1; then
-    echo "   FOUND A CRASH: see $log and $crashes/"
-    status=1
-  fi
-  grep -E '^stat::number_of_executed_units' "$log" | sed 's/^stat::number_of_executed_units: */   executions: /' || true
+  rm -f build-fuzz/fuzz_"$name".*.log
+  echo "== $name: ${seconds}s x $jobs"
+  pids=()
+  for ((j = 0; j < jobs; j++)); do
+    ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$dir" >"build-fuzz/fuzz_$name.$j.log" 2>&1 &
+    pids+=($!)
+  done
+  for ((j = 0; j < jobs; j++)); do
+    if ! wait "${pids[$j]}"; then
+      echo "   FOUND A CRASH: see build-fuzz/fuzz_$name.$j.log and $crashes/"
+      status=1
+    fi
+  done
+  runs=$(cat build-fuzz/fuzz_"$name".*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  total=$((total + runs))
+  echo "   executions: $runs"
 done
+echo "== executions in all: $total"
 exit $status

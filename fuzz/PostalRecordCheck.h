@@ -32,15 +32,22 @@ inline void checkRecord(const mkdb::PostalRecord& r) {
   const auto within = [](const std::string& s, size_t characters) {
     if (!isUtf8(s) || mkdb::characterCount(s) > characters) std::abort();
   };
-  within(r.prefKanji, mkdb::kMaxFieldCharacters);
-  within(r.cityKanji, mkdb::kMaxFieldCharacters);
-  for (const std::optional<std::string>* f : {&r.prefKana, &r.cityKana, &r.companyKanji, &r.companyKana}) {
-    if (*f) within(**f, mkdb::kMaxFieldCharacters);
+  // A kana field of the UTF-8 edition is turned into half-width kana, where a voiced kana takes
+  // two characters (ガ → ｶﾞ).
+  const size_t field = mkdb::kMaxFieldCharacters;
+  within(r.prefKanji, field);
+  within(r.cityKanji, field);
+  if (r.companyKanji) within(*r.companyKanji, field);
+  for (const std::optional<std::string>* f : {&r.prefKana, &r.cityKana, &r.companyKana}) {
+    if (*f) within(**f, 2 * field);
   }
   // Joined over a town's rows; a business row's town joins two fields.
-  const size_t joined = static_cast<size_t>(mkdb::kMaxRowsPerTown) * mkdb::kMaxFieldCharacters;
-  for (const std::optional<std::string>* f : {&r.townKanji, &r.townKana, &r.commentKanji, &r.commentKana}) {
+  const size_t joined = static_cast<size_t>(mkdb::kMaxRowsPerTown) * field;
+  for (const std::optional<std::string>* f : {&r.townKanji, &r.commentKanji}) {
     if (*f) within(**f, joined);
+  }
+  for (const std::optional<std::string>* f : {&r.townKana, &r.commentKana}) {
+    if (*f) within(**f, 2 * joined);
   }
 }
 
