@@ -12,6 +12,9 @@ jobs=${2:-1}
 shift $(($# < 2 ? $# : 2))
 scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTELMARO_FUZZ=ON -DTELMARO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Targets that write files (the settings round trip) write them in memory where the system has
+# a tmpfs: syncing a file on disk would make them run some thirty times slower.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for dir in fuzz/corpus/*/; do names+=("$(basename "$dir")"); done

@@ -1,9 +1,9 @@
 // Fuzz target: the search box pass over arbitrary box text (UTF-16 code units, lone surrogates
 // included), through ICU's transliterators. Checks the pass's promises besides not crashing.
 #include "input/SearchInput.h"
-#include "platform/MessageBoxes.h"
 #include "romaji/NumericText.h"
 #include "romaji/RomaTable.h"
+#include "FuzzRomaTable.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,21 +11,7 @@
 
 namespace {
 
-class NoBoxes : public telmaro::MessageBoxes {
- public:
-  void ok(const QString&) override { std::abort(); }  // the built-in table is in order
-  bool yesNo(const QString&, const QString&) override { return false; }
-};
-
-const telmaro::RomaTable& table() {
-  static const telmaro::RomaTable t = [] {
-    telmaro::RomaTable built;
-    NoBoxes boxes;
-    telmaro::F_setROMA(built, boxes);
-    return built;
-  }();
-  return t;
-}
+const telmaro::RomaTable& table() { return telmaro::fuzz::builtRomaTable(); }
 
 bool hasAscii(const QString& text) {
   for (QChar c : text) {

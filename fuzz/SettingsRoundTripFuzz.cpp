@@ -2,7 +2,8 @@
 // are written as a file and read; the values must be the ones the same bytes give when read from
 // memory, and writing them back and reading again must give the same three values (or, for a
 // value that cannot be written on one line, leave the file as it was). Slower than the target
-// "settings", which reads from memory only, since every input writes and syncs files.
+// "settings", which reads from memory only, since every input writes and syncs files (fuzz.sh puts
+// them on a tmpfs where there is one).
 #include "startup/SettingsFile.h"
 
 #include <QFile>
