@@ -23,13 +23,7 @@ SearchBoxKeyUp searchInputKeyUp(int keyCode, const QString& boxText, const QStri
     return outcome;
   }
 
-  RomaConvResult pass = convertSearchInput(table, boxText);
-  state.gSrchKey = std::move(pass.key);
-  state.gSrchMode = std::move(pass.mode);
-  if (pass.pending) state.gRomaBuf = std::move(*pass.pending);
-  outcome.kind = SearchBoxKeyUp::Kind::PassRan;
-  outcome.label = std::move(pass.label);
-  return outcome;
+  return passRan(convertSearchInput(table, boxText), state);
 }
 
 }  // namespace telmaro

@@ -15,10 +15,14 @@ SearchBoxKeyUp searchBoxKeyUp(int keyCode, const QString& boxText, const QString
     return outcome;
   }
 
-  RomaConvResult pass = F_RomaConv(table, boxText);
+  return passRan(F_RomaConv(table, boxText), state);
+}
+
+SearchBoxKeyUp passRan(RomaConvResult&& pass, SearchState& state) {
   state.gSrchKey = std::move(pass.key);
   state.gSrchMode = std::move(pass.mode);
   if (pass.pending) state.gRomaBuf = std::move(*pass.pending);
+  SearchBoxKeyUp outcome;
   outcome.kind = SearchBoxKeyUp::Kind::PassRan;
   outcome.label = std::move(pass.label);
   return outcome;

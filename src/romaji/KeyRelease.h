@@ -7,6 +7,7 @@
 
 namespace telmaro {
 
+struct RomaConvResult;
 struct RomaTable;
 struct SearchState;
 
@@ -32,5 +33,9 @@ struct SearchBoxKeyUp {
 // caller applies the label and calls the search; this function shows nothing and never fails.
 SearchBoxKeyUp searchBoxKeyUp(int keyCode, const QString& boxText, const QString& labelText,
                               const RomaTable& table, SearchState& state);
+
+// The PassRan outcome of a pass that has run: its key and mode into the state always, its pending
+// letters only after a "KANA" pass, its label into the outcome.
+SearchBoxKeyUp passRan(RomaConvResult&& pass, SearchState& state);
 
 }  // namespace telmaro
