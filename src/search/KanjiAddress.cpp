@@ -69,8 +69,8 @@ KanjiAddress readKanjiAddress(Connection& conn, const QString& key) {
   if (!cityHeads.isEmpty()) {
     // Each beginning is looked up on the municipality index and the look-up stops at the first
     // record, so a large city costs no more than a small one.
-    QString sql = QStringLiteral("SELECT column1 FROM (VALUES %1) WHERE EXISTS (SELECT 1 FROM ZIPDATA WHERE "
-                                 "市区町村名漢字 = column1")
+    QString sql = QStringLiteral("SELECT heads.column1 FROM (VALUES %1) AS heads WHERE EXISTS (SELECT 1 FROM "
+                                 "ZIPDATA WHERE 市区町村名漢字 = heads.column1")
                       .arg(rowPlaceholders(cityHeads.size()));
     if (!address.prefecture.isEmpty()) {
       sql += QStringLiteral(" AND 都道府県名漢字 = ?");
