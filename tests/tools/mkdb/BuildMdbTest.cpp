@@ -162,16 +162,6 @@ TEST(BuildMdb, AFailedBuildLeavesTheOutputAsItWas) {
   }
 }
 
-std::time_t localTime(int year, int month, int day) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
 std::string sha256Of(const std::string& path) {
   return QCryptographicHash::hash(telmaro::test::readFile(QString::fromStdString(path)), QCryptographicHash::Sha256)
       .toHex()
@@ -188,13 +178,13 @@ TEST(BuildMdb, RecordsWhatTheDatabaseWasBuiltFrom) {
     std::string edition, from;
   };
   const std::vector<Case> cases = {
-      {"town archive newer", localTime(2025, 9, 30), localTime(2025, 8, 29), true, "", "2025-09-30",
+      {"town archive newer", test::localTime(2025, 9, 30), test::localTime(2025, 8, 29), true, "", "2025-09-30",
        "date of KEN_ALL.CSV in ken_all.zip"},
-      {"business file newer", localTime(2025, 8, 29), localTime(2025, 10, 1), true, "", "2025-10-01",
+      {"business file newer", test::localTime(2025, 8, 29), test::localTime(2025, 10, 1), true, "", "2025-10-01",
        "date of JIGYOSYO.CSV"},
-      {"town archive alone", localTime(2024, 2, 29), localTime(2030, 1, 1), false, "", "2024-02-29",
+      {"town archive alone", test::localTime(2024, 2, 29), test::localTime(2030, 1, 1), false, "", "2024-02-29",
        "date of KEN_ALL.CSV in ken_all.zip"},
-      {"named edition wins", localTime(2025, 9, 30), localTime(2025, 10, 1), true, "2025-07-31", "2025-07-31",
+      {"named edition wins", test::localTime(2025, 9, 30), test::localTime(2025, 10, 1), true, "2025-07-31", "2025-07-31",
        "--edition"},
   };
   for (const auto& c : cases) {

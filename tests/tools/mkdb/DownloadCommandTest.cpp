@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,16 +28,6 @@ namespace {
 using telmaro::test::LoopbackHttpServer;
 using telmaro::test::TempDir;
 using Response = LoopbackHttpServer::Response;
-
-std::time_t noonOn(int year, int month, int day) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
 
 // Ten 札幌市中央区 rows 0600010.. and 東京都 rows; `next` drops 0600019, adds 0600020, gives
 // 0600015 a new kana, and adds 1600023.
@@ -61,7 +50,7 @@ std::string offices(bool next) {
                            "２丁目８－１", "1638001");
 }
 
-QByteArray zipOf(const std::string& entry, const std::string& bytes, std::time_t modified = noonOn(2025, 9, 30)) {
+QByteArray zipOf(const std::string& entry, const std::string& bytes, std::time_t modified = telmaro::mkdb::test::localTime(2025, 9, 30)) {
   TempDir dir;
   const QString path = dir.file("a.zip");
   test::writeZip(path.toStdString(), entry, bytes, modified);
@@ -409,22 +398,12 @@ TEST(DownloadCommand, ReportsProgressForAProgram) {
 
 TEST(DownloadCommand, ShowsABarOnATerminal) {
   Mirror s;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to run on";
-  if (pid == 0) {
-    ::setenv("TMPDIR", s.tmp.path().toUtf8().constData(), 1);
-    const QByteArray out = s.out.toUtf8(), base = s.base().toUtf8();
-    ::execl(TELMARO_MKDB_EXE, "telmaro-mkdb", "--download", out.constData(), "--base-url", base.constData(), nullptr);
-    ::_exit(127);
-  }
-  std::string seen;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(master, buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<size_t>(n));
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const auto run = telmaro::mkdb::test::runOnTerminal(
+      TELMARO_MKDB_EXE, {"--download", s.out.toStdString(), "--base-url", s.base().toStdString()},
+      s.tmp.path().toStdString());
+  if (!run.ran) GTEST_SKIP() << "no pseudo-terminal to run on";
+  const std::string& seen = run.seen;
+  const int status = run.status;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
   EXPECT_NE(seen.find("telmaro-mkdb: ken_all    [##############################] 0.0 of 0.0 MB"), std::string::npos)
       << seen;

@@ -76,16 +76,6 @@ TEST(InputFile, RefusesDamagedArchivesNamingTheFile) {
   }
 }
 
-std::time_t localTime(int year, int month, int day, int hour) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
 // The facts recorded in the database: the file's own size and digest, the entry's name and
 // its date inside an archive, the file's date for a bare CSV. Dates at the day's first and
 // last hour show that no time-zone shift moves them to a neighbouring day.
@@ -98,10 +88,10 @@ TEST(InputFile, TellsWhatTheFileWas) {
     const char* date;
   };
   const std::vector<Case> cases = {
-      {"archive, early in the day", localTime(2025, 9, 30, 0), true, "2025-09-30"},
-      {"archive, late in the day", localTime(2024, 2, 29, 23), true, "2024-02-29"},
-      {"bare CSV", localTime(2026, 1, 1, 0), false, "2026-01-01"},
-      {"bare CSV, last day of a year", localTime(2025, 12, 31, 23), false, "2025-12-31"},
+      {"archive, early in the day", test::localTime(2025, 9, 30, 0), true, "2025-09-30"},
+      {"archive, late in the day", test::localTime(2024, 2, 29, 23), true, "2024-02-29"},
+      {"bare CSV", test::localTime(2026, 1, 1, 0), false, "2026-01-01"},
+      {"bare CSV, last day of a year", test::localTime(2025, 12, 31, 23), false, "2025-12-31"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.file(c.zipped ? "ken_all.zip" : "KEN_ALL.CSV").toStdString();

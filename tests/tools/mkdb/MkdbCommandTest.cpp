@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <map>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -395,21 +394,11 @@ TEST(MkdbCommand, ALaterBuildRemovesTheTemporaryFilesOfKilledBuildsOnly) {
 
 TEST(MkdbCommand, ShowsProgressOnATerminal) {
   Inputs in;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to run on";
-  if (pid == 0) {
-    const QByteArray out = in.out.toUtf8(), ken = in.ken.toUtf8(), jig = in.jig.toUtf8();
-    ::execl(TELMARO_MKDB_EXE, "telmaro-mkdb", out.constData(), ken.constData(), jig.constData(), nullptr);
-    ::_exit(127);
-  }
-  std::string seen;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(master, buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<size_t>(n));
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const auto run = test::runOnTerminal(TELMARO_MKDB_EXE,
+                                       {in.out.toStdString(), in.ken.toStdString(), in.jig.toStdString()});
+  if (!run.ran) GTEST_SKIP() << "no pseudo-terminal to run on";
+  const std::string& seen = run.seen;
+  const int status = run.status;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
   EXPECT_NE(seen.find("telmaro-mkdb: 51 rows read"), std::string::npos) << seen;
   EXPECT_NE(seen.find("50 town and 1 business records"), std::string::npos) << seen;

@@ -11,6 +11,10 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -141,6 +145,40 @@ std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error
 
 std::vector<PostalRecord> readBusinesses(const std::string& bytes, std::string* error) {
   return readAll(&readJigyosyo, bytes, error);
+}
+
+std::time_t localTime(int year, int month, int day, int hour) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+TerminalRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& tmpdir) {
+  TerminalRun run;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return run;
+  if (pid == 0) {
+    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  run.ran = true;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(master, buffer, sizeof buffer)) > 0) run.seen.append(buffer, static_cast<size_t>(n));
+  ::close(master);
+  ::waitpid(pid, &run.status, 0);
+  return run;
 }
 
 }  // namespace telmaro::mkdb::test

@@ -48,6 +48,22 @@ std::string writePreviousDatabase(const std::string& path);
 // text and Null as "NULL". Aborts the test program when the query fails.
 std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql);
 
+// The hour of a day in local time, as a file date.
+std::time_t localTime(int year, int month, int day, int hour = 12);
+
+// What a program run on a pseudo-terminal wrote there, and how it ended (as waitpid gives it).
+// ran is false when the system has no pseudo-terminal to give.
+struct TerminalRun {
+  bool ran = false;
+  int status = 0;
+  std::string seen;
+};
+
+// Runs program with args on a pseudo-terminal of its own until it ends; TMPDIR is set to
+// tmpdir for it when tmpdir is not empty.
+TerminalRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& tmpdir = {});
+
 // The records that readKenAll / readJigyosyo give for bytes, or the error's text in error.
 std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error = nullptr);
 std::vector<PostalRecord> readBusinesses(const std::string& bytes, std::string* error = nullptr);
