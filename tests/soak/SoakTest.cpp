@@ -54,7 +54,7 @@ constexpr int kBroadOneIn = 50;
 // Allowed growth between the two readings of a run.
 constexpr long kResidentAllowanceKb = 3 * 1024;
 constexpr long kHeapAllowanceKb = 512;
-constexpr int kWholeCountry = 146923;
+constexpr int kWholeCountry = 146927;
 // Whole-country searches in a row, each reading every record into the list.
 constexpr int kWholeCountryRepeats = 30 / TELMARO_SOAK_SCALE + 3;
 

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace telmaro::mkdb {
@@ -16,12 +18,12 @@ namespace {
 using telmaro::test::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
-// Builds TELMARO.MDB in dir from data/ken_all.zip and data/jigyosyo.zip.
-std::string buildBundled(const TempDir& dir, BuildResult& result) {
-  const std::string out = dir.file("TELMARO.MDB").toStdString();
+// Builds TELMARO.MDB in dir from data/<townArchive> and data/jigyosyo.zip.
+std::string buildBundled(const TempDir& dir, BuildResult& result, const char* townArchive = "ken_all.zip") {
+  const std::string out = dir.file(QString::fromLatin1(townArchive) + ".MDB").toStdString();
   BuildOptions options;
   options.output = out;
-  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
+  options.kenAll = std::string(TELMARO_DATA_DIR "/") + townArchive;
   options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
   result = buildMdb(options);
   return out;
@@ -34,27 +36,75 @@ TEST(BundledData, BuildsTheWholeCountry) {
   BuildResult result;
   const std::string db = buildBundled(dir, result);
   ASSERT_EQ(result.error, std::nullopt);
-  EXPECT_EQ(result.townRows, 124495);
-  EXPECT_EQ(result.businessRows, 22428);
-  EXPECT_EQ(one(db, "SELECT count(*) || ' ' || min(id) || ' ' || max(id) FROM ZIPDATA"), "146923 1 146923");
+  EXPECT_EQ(result.townRows, 124511);
+  EXPECT_EQ(result.businessRows, 22416);
+  EXPECT_EQ(one(db, "SELECT count(*) || ' ' || min(id) || ' ' || max(id) FROM ZIPDATA"), "146927 1 146927");
   EXPECT_EQ(one(db, "SELECT count(*) FROM 県TBL"), "47");
-  // The archives date their CSV entries with the data's edition.
-  EXPECT_EQ(result.edition, "2025-09-30");
-  EXPECT_EQ(one(db, "SELECT value FROM TELMARO_INFO WHERE key = 'edition'"), "2025-09-30");
-  // Business rows are the last ones and the only ones without prefecture kana.
-  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL"), "22428");
-  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL AND id <= 124495"), "0");
-  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 会社名漢字 IS NOT NULL"), "22428");
+  // The archives date their CSV entries with the data's edition, and the database records
+  // what it was built from.
+  EXPECT_EQ(result.edition, "2026-05-26");
+  EXPECT_EQ(test::query(db, "SELECT key, value FROM TELMARO_INFO WHERE key IN ('edition', 'ken_all.sha256',"
+                            " 'jigyosyo.sha256') ORDER BY key"),
+            (Rows{{"edition", "2026-05-26"},
+                  {"jigyosyo.sha256", "be3a3e10caff39b7f572380e5349439fbd7acfd07df3398888f68b0e43962d19"},
+                  {"ken_all.sha256", "636d223d5038d2333def34502352872368e3bbd88b19e8fe62ef2b0805f0192b"}}));
+  // Business rows are the last ones and the only ones without prefecture kana; every one has
+  // its name in kanji and in kana.
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL"), "22416");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 都道府県名カタカナ IS NULL AND id <= 124511"), "0");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 会社名漢字 IS NOT NULL AND 会社名カタカナ IS NOT NULL"), "22416");
   // Each record's prefecture is the 県TBL row its municipality code's thousands point at.
   EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA z LEFT JOIN 県TBL k ON k.県CD = z.地方自治体コード / 1000"
                     " WHERE k.県名 IS NOT z.都道府県名漢字"),
             "0");
   EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE length(新郵便番号) <> 7 OR 新郵便番号 GLOB '*[^0-9]*'"), "0");
-  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 町域名漢字 IS NULL AND コメント漢字 = '以下に掲載がない場合'"), "1934");
+  // The notes are in the comment fields, the town names without them.
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 町域名漢字 IS NULL AND コメント漢字 = '以下に掲載がない場合'"), "1870");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 町域名漢字 IS NULL AND コメント漢字 LIKE '%一円'"), "22");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE コメント漢字 LIKE '（%）'"), "6504");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM ZIPDATA WHERE 町域名漢字 LIKE '%（%' AND id <= 124511"), "0");
   EXPECT_EQ(test::query(db, "SELECT 新郵便番号, 市区町村名漢字, 町域名漢字, 町域名カタカナ, コメント漢字, コメントカナ"
                             " FROM ZIPDATA WHERE id = 1"),
             (Rows{{"0600000", "札幌市中央区", "NULL", "NULL", "以下に掲載がない場合", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"}}));
+  EXPECT_EQ(test::query(db, "SELECT 新郵便番号, 町域名漢字, コメント漢字, コメントカナ FROM ZIPDATA"
+                            " WHERE 市区町村名漢字 = '札幌市中央区' AND 町域名漢字 = '大通西' ORDER BY id"),
+            (Rows{{"0600042", "大通西", "（１～１９丁目）", "(1-19ﾁｮｳﾒ)"},
+                  {"0640820", "大通西", "（２０～２８丁目）", "(20-28ﾁｮｳﾒ)"}}));
   EXPECT_LT(QFileInfo(QString::fromStdString(db)).size(), 40 * 1000 * 1000);
+}
+
+// KEN_ALL.CSV splits long town names over several rows; its UTF-8 edition has each record on
+// one row. Both build to the same records: the same ids, codes, names, kana and notes, but for
+// the wave dash and the minus, which the UTF-8 edition writes as 〜 and − in names and notes.
+TEST(BundledData, BothEditionsOfTheTownFileBuildTheSameRecords) {
+  TempDir dir;
+  BuildResult kogaki;
+  BuildResult utf;
+  const std::string a = buildBundled(dir, kogaki);
+  const std::string b = buildBundled(dir, utf, "utf_ken_all.zip");
+  ASSERT_EQ(kogaki.error, std::nullopt);
+  ASSERT_EQ(utf.error, std::nullopt);
+  EXPECT_EQ(utf.townRows, kogaki.townRows);
+  EXPECT_EQ(utf.edition, "2026-05-26");  // the business file's date is the newer one
+  // The records of a whose fields differ from b's record of the same id.
+  const auto dashes = [](const std::string& field) { return "replace(replace(" + field + ", '〜', '～'), '−', '－')"; };
+  const std::string differing =
+      "SELECT count(*) FROM main.ZIPDATA a JOIN b.ZIPDATA b USING (id) WHERE"
+      " a.新郵便番号 IS NOT b.新郵便番号 OR a.地方自治体コード IS NOT b.地方自治体コード"
+      " OR a.町域名漢字 IS NOT " + dashes("b.町域名漢字") + " OR a.コメント漢字 IS NOT " + dashes("b.コメント漢字") +
+      " OR a.都道府県名カタカナ IS NOT b.都道府県名カタカナ OR a.市区町村名カタカナ IS NOT b.市区町村名カタカナ"
+      " OR a.町域名カタカナ IS NOT b.町域名カタカナ OR a.コメントカナ IS NOT b.コメントカナ";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(a.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, ("ATTACH '" + b + "' AS b").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string count;
+  const auto first = [](void* out, int, char** values, char**) {
+    *static_cast<std::string*>(out) = values[0] ? values[0] : "NULL";
+    return 0;
+  };
+  EXPECT_EQ(sqlite3_exec(db, differing.c_str(), first, &count, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  EXPECT_EQ(count, "0");
 }
 
 TEST(BundledData, SearchesUseAnIndex) {
