@@ -3,6 +3,7 @@
 
 #include "search/Database.h"
 #include "search/Schema.h"
+#include "startup/DatabasePlace.h"
 #include "startup/MdbPicker.h"
 #include "startup/SettingsFile.h"
 
@@ -35,27 +36,19 @@ void takePickedPath(SettingsState& state, const QString& picked) {
   state.gMDBnme = parts.back();
 }
 
-// The directory of the database when the settings name none. Beside the program when it runs
-// from its own folder; installed, the user's own data folder when it holds the database (a
-// refreshed copy), else the data shipped with the program.
-QString defaultDatabaseDir(const AppLocations& where, const QString& fileName, const StartupServices& services) {
-  if (where.installed && services.isOrdinaryFile(where.userDataDir + u'/' + fileName)) return where.userDataDir + u'/';
-  return (where.installed ? where.sharedDataDir : where.programDir) + u'/';
-}
-
 bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) {
   F_setROMA(table, services);
   state.gAppName = kAppName;
 
   const AppLocations where = services.locations();
   const QString defaultName = state.gAppName + QStringLiteral(".MDB");
-  const QString settingsPath =
-      where.configDir.isEmpty() ? QString() : where.configDir + u'/' + state.gAppName + QStringLiteral(".INI");
+  const QString settingsPath = settingsFilePath(where, state.gAppName);
   bool readFailed = false;
   if (services.isOrdinaryFile(settingsPath)) readFailed = F_ReadINI(state, settingsPath);
   const bool fromFile = services.isOrdinaryFile(settingsPath) && !readFailed;
   if (!fromFile) {
-    state.gMDBpath = defaultDatabaseDir(where, defaultName, services);
+    state.gMDBpath =
+        defaultDatabaseDir(where, defaultName, [&](const QString& path) { return services.isOrdinaryFile(path); });
     state.gMDBnme = defaultName;
     state.gTBLnme = kDefaultTable;
   }
@@ -63,9 +56,7 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
   // wherever the program was started, and the file goes on recording it as it was given for as
   // long as the database stays there. An empty one names no place at all (see the loop).
   const QString givenPath = state.gMDBpath;
-  if (fromFile && !givenPath.isEmpty() && !givenPath.startsWith(u'/')) {
-    state.gMDBpath = where.programDir + u'/' + givenPath;
-  }
+  if (fromFile) state.gMDBpath = settingsDatabaseDir(givenPath, where.programDir);
   const QString resolvedPath = state.gMDBpath;
 
   QString head = kNotFound + kCR + kCR;

@@ -1,6 +1,7 @@
 // Qt dialogs and file-system checks behind the start-up's services.
 #include "ui/QtStartupServices.h"
 
+#include "startup/DatabasePlace.h"
 #include "startup/MdbPicker.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,6 @@
 #include <QTextDocument>
 
 #include <exception>
-#include <sys/stat.h>
 
 namespace telmaro {
 namespace {
@@ -77,11 +77,7 @@ AppLocations QtStartupServices::locations() const {
   return locateApp(programDirectory(), QProcessEnvironment::systemEnvironment());
 }
 
-bool QtStartupServices::isOrdinaryFile(const QString& path) const {
-  if (path.isEmpty() || path.contains(QChar(u'\0'))) return false;
-  struct stat st {};
-  return ::stat(path.toUtf8().constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool QtStartupServices::isOrdinaryFile(const QString& path) const { return telmaro::isOrdinaryFile(path); }
 
 QString QtStartupServices::F_GetMDB(const QString& offeredName) {
   try {
