@@ -1,0 +1,195 @@
+// telmaro-lookup as a program: --help and --version, wrong arguments, a database it cannot use,
+// the database found beside it, an answer for each line as soon as the line is given, and a
+// list of real addresses over the whole country's database.
+#include "mkdb/BuildMdb.h"
+#include "romaji/QStringPrinter.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace telmaro {
+namespace {
+
+using test::TempDir;
+
+struct CommandRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+CommandRun lookup(const QStringList& args, const QByteArray& input = {}, const QString& program = TELMARO_LOOKUP_EXE) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(program, args);
+  p.write(input);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList linesOf(const QByteArray& out) {
+  QStringList lines = QString::fromUtf8(out).split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// The whole country's database, built from the bundled data once for this program.
+const QString& wholeCountry() {
+  static TempDir dir;
+  static const QString path = [] {
+    mkdb::BuildOptions options;
+    options.output = dir.file("TELMARO.MDB").toStdString();
+    options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
+    options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+    const mkdb::BuildResult built = mkdb::buildMdb(options);
+    if (built.error) {
+      std::fprintf(stderr, "cannot build the whole country's database: %s\n", built.error->c_str());
+      std::abort();
+    }
+    return dir.file("TELMARO.MDB");
+  }();
+  return path;
+}
+
+TEST(LookupProgram, HelpAndVersion) {
+  const CommandRun help = lookup({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n")) << help.out.toStdString();
+  for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
+                           "\"code\" is null", "CR LF", "U+FFFD", "10,000 characters", "Exit status: 0"})
+    EXPECT_TRUE(help.out.contains(word)) << word;
+  EXPECT_EQ(help.err, "");
+  const CommandRun version = lookup({"--version", "--bogus"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "telmaro-lookup 1.0.0\n");
+}
+
+TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
+  struct Case {
+    QStringList args;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {{"--jsn", "x"}, "telmaro-lookup: unknown option --jsn\n"},
+      {{"-x"}, "telmaro-lookup: unknown option -x\n"},
+      {{"--db"}, "telmaro-lookup: --db needs a database file\n"},
+      {{"--db="}, "telmaro-lookup: --db needs a database file\n"},
+      {{"--db", "A.MDB", "--db=B.MDB"}, "telmaro-lookup: --db is given twice\n"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = lookup(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(r.err, c.message + "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]  (--help for more)\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(LookupProgram, ADatabaseItCannotUseExitsWithOneNamingTheFile) {
+  TempDir dir;
+  test::writeFile(dir.file("TELMARO.MDB"), "no database");
+  const CommandRun r = lookup({"--db", dir.file("TELMARO.MDB"), "1600022"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "telmaro-lookup: " + dir.file("TELMARO.MDB") + ": file is not a database\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(LookupProgram, FindsTheDatabaseBesideItAndWritesNoSettings) {
+  TempDir dir;
+  const QString program = dir.file("telmaro-lookup");
+  ASSERT_TRUE(QFile::copy(TELMARO_LOOKUP_EXE, program));
+  test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
+  const CommandRun r = lookup({}, "1600022\n", program);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(linesOf(r.out).size(), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), (QStringList{"telmaro-lookup", "TELMARO.MDB"}));
+}
+
+TEST(LookupProgram, AnswersEachLineBeforeTheNextIsGiven) {
+  TempDir dir;
+  test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
+  QProcess p;
+  p.start(TELMARO_LOOKUP_EXE, {"--json", "--db", dir.file("TELMARO.MDB")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  for (const char* line : {"1600022", "東京都新宿区西新宿2-8-1", ""}) {
+    p.write(QByteArray(line) + "\r\n");
+    QByteArray answer;
+    while (!answer.endsWith('\n') && p.waitForReadyRead(30000)) answer += p.readAllStandardOutput();
+    ASSERT_TRUE(answer.endsWith('\n')) << "no answer to " << line;
+    EXPECT_EQ(QJsonDocument::fromJson(answer).object()["input"].toString(), QString::fromUtf8(line));
+  }
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(LookupProgram, ARealListGetsOneValidAnswerPerLineInOrder) {
+  // Real records' addresses as people write them, with the awkward lines of any list between.
+  const QStringList queries = {
+      "東京都新宿区西新宿2-8-1",
+      "札幌市中央区大通西25丁目3-1",
+      "港区港南4-6-7 品川インターシティA棟5階",
+      "〒060-0042 北海道札幌市中央区大通西1丁目",
+      "1600022",
+      "",
+      "北海道",
+      "京都府京都市中京区寺町通御池上る上本能寺前町488",
+      "岩手県九戸郡洋野町種市第２３地割",
+      "大阪府大阪市北区梅田１丁目１３－１ 大阪梅田ツインタワーズ・サウス地階",
+      "\t\"\\",
+  };
+  QByteArray input;
+  for (const QString& q : queries) input += q.toUtf8() + "\r\n";
+  input += QByteArray(20000, 'x') + "\n\xFF\xFE\n";
+
+  const CommandRun json = lookup({"--db", wholeCountry(), "--json"}, input);
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  EXPECT_EQ(json.err, "");
+  const QStringList lines = linesOf(json.out);
+  ASSERT_EQ(lines.size(), queries.size() + 2);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+    const QString expected = i < queries.size() ? queries[i] : i == queries.size() ? QString(10000, u'x') : "\uFFFD\uFFFD";
+    EXPECT_EQ(o["input"].toString(), expected) << "line " << i;
+    EXPECT_TRUE(o["candidates"].isArray()) << lines[i].toStdString();
+  }
+  for (const qsizetype none : {queries.indexOf(""), queries.size(), queries.size() + 1})
+    EXPECT_TRUE(lines[none].contains("\"level\": \"none\", \"code\": null")) << lines[none].toStdString();
+
+  // The same queries as arguments give the same answers.
+  const CommandRun arguments = lookup(QStringList{"--json", "--db", wholeCountry()} + queries);
+  ASSERT_EQ(arguments.exitCode, 0) << arguments.err.toStdString();
+  EXPECT_EQ(linesOf(arguments.out), lines.mid(0, queries.size()));
+
+  // Plain: eight columns, the code empty exactly where JSON says null.
+  const QStringList plain = linesOf(lookup({"--db", wholeCountry()}, input).out);
+  ASSERT_EQ(plain.size(), lines.size());
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    const QStringList columns = plain[i].split(u'\t');
+    ASSERT_EQ(columns.size(), 8) << plain[i].toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+    EXPECT_EQ(columns[1], o["level"].toString());
+    EXPECT_EQ(columns[2], o["code"].toString());
+    EXPECT_EQ(columns[7], QString::number(o["candidates"].toArray().size()));
+  }
+}
+
+}  // namespace
+}  // namespace telmaro

@@ -1,0 +1,46 @@
+// telmaro-lookup's answer lines: eight tab-separated columns, or one JSON object, for one
+// query and the engine's answer to it, as UTF-8.
+#pragma once
+
+#include "address/AddressAnswer.h"
+
+#include <QString>
+#include <QStringEncoder>
+#include <QStringView>
+
+#include <string>
+
+namespace telmaro::lookup {
+
+class AnswerLines {
+ public:
+  enum class Form { Plain, Json };
+  explicit AnswerLines(Form form);
+
+  // Appends the line for answer to input, ended by LF, to out.
+  //
+  // Plain: input, level, code ("" when none), prefecture, municipality, town, note and the
+  // number of candidates. The four names are those of the candidates that carry the decided
+  // code, or when none is decided of all the candidates, each column holding the value that
+  // they all share and "" where they differ; the note column holds a business office's name
+  // for such a record. Control characters (tab, CR, LF, the rest of C0 and C1, DEL) in a
+  // column are written as one U+0020 each.
+  //
+  // Json: {"input", "level", "code" (null when none), "read" {prefecture, city, town, chome,
+  // rest, code (the postal code written in the text, or null), code_disagrees}, "candidates"
+  // [{code, prefecture, city, town, note, business (null for a town record)}]}, every
+  // character kept: '"', '\' and control characters escaped, the rest as UTF-8.
+  void append(std::string& out, QStringView input, const AddressAnswer& answer);
+
+ private:
+  void appendPlain(std::string& out, QStringView input, const AddressAnswer& answer);
+  void appendJson(std::string& out, QStringView input, const AddressAnswer& answer);
+  void utf8(std::string& out, QStringView text);
+  void plainColumn(std::string& out, QStringView text);
+  void jsonString(std::string& out, QStringView text);
+
+  Form form_;
+  QStringEncoder encoder_;
+};
+
+}  // namespace telmaro::lookup

@@ -1,0 +1,36 @@
+// The command line of telmaro-lookup: its options read into one value, and the texts of --help
+// and --version. The help text is also the source of the manual page (help2man).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telmaro::lookup {
+
+struct LookupCommand {
+  enum class Action { Lookup, Help, Version };
+  Action action = Action::Lookup;
+  std::optional<std::string> db;   // --db FILE
+  bool json = false;               // --json
+  std::vector<std::string> texts;  // the TEXT arguments, as given (bytes)
+};
+
+// Either the command or why the arguments are wrong (the message, without the program's name).
+struct ParsedCommand {
+  LookupCommand command;
+  std::optional<std::string> usageError;
+};
+
+// Reads argv[1..argc-1]. Options take "--db FILE" and "--db=FILE"; "--" ends the options, so
+// that every later argument is a TEXT, and so is a lone "-". --help and --version win over
+// everything else on the line, as soon as they are met.
+ParsedCommand parseCommand(int argc, const char* const* argv);
+
+// The text of --help, ending in a line end.
+const char* helpText();
+
+// "telmaro-lookup VERSION\n".
+std::string versionText();
+
+}  // namespace telmaro::lookup

@@ -1,0 +1,41 @@
+// telmaro-lookup as a whole, over its command line and streams given as functions, so that
+// the program's main and the tests run the same code.
+#pragma once
+
+#include "lookup/LookupCommand.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace telmaro::lookup {
+
+inline constexpr int kExitAnswered = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct LookupStreams {
+  QString programDir;               // where the program is: the window's places follow from it
+  QProcessEnvironment environment;  // for the XDG folders of an installed program
+  // Standard input: fills buffer with up to size bytes; the count, 0 at its end, -1 on a
+  // failure with errno set.
+  std::function<long(char* buffer, std::size_t size)> readInput;
+  // Standard output: writes all size bytes; false on a failure, with errno set.
+  std::function<bool(const char* bytes, std::size_t size)> writeOutput;
+  // Standard error: one message, given without the program's name and line end.
+  std::function<void(const std::string& message)> error;
+};
+
+// Runs the look-up of command (its action must be Lookup): finds and reads the database, then
+// answers each TEXT or, without TEXT, each line of readInput, one line each through writeOutput
+// in the order of the queries. Before each read of the input, the answers so far are written,
+// so that a query given line by line is answered before the next one is awaited; otherwise
+// they go out in blocks of about 64 KiB. Returns kExitAnswered when every query was answered
+// and written, kExitFailed (after a message) when the database cannot be used, the input
+// cannot be read or the output cannot be written.
+int runLookup(const LookupCommand& command, const LookupStreams& streams);
+
+}  // namespace telmaro::lookup
