@@ -15,8 +15,9 @@ code, the prefecture and the address in kanji and in kana); a click copies
 one to the clipboard.
 
 The package holds the program, the database built from Japan Post's data,
-and telmaro-mkdb, which builds a fresh database from Japan Post's current
-downloads (ken_all.zip, jigyosyo.zip).]])
+telmaro-lookup, which finds the postal codes of whole addresses on the
+command line, and telmaro-mkdb, which builds a fresh database from Japan
+Post's current downloads (ken_all.zip, jigyosyo.zip).]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY telmaro)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -96,12 +96,14 @@ TEST_F(Package, HoldsTheProgramsDataMenuEntryIconsAndManualPages) {
   QStringList expected = {
       "/usr/bin/telmaro",
       "/usr/bin/telmaro-mkdb",
+      "/usr/bin/telmaro-lookup",
       "/usr/share/telmaro/TELMARO.MDB",
       "/usr/share/applications/jp.vornesk.telmaro.desktop",
       "/usr/share/metainfo/jp.vornesk.telmaro.metainfo.xml",
       "/usr/share/icons/hicolor/scalable/apps/jp.vornesk.telmaro.svg",
       "/usr/share/man/man1/telmaro.1.gz",
       "/usr/share/man/man1/telmaro-mkdb.1.gz",
+      "/usr/share/man/man1/telmaro-lookup.1.gz",
       "/usr/share/doc/telmaro/copyright",
       "/usr/share/doc/telmaro/changelog.gz",
   };
@@ -163,7 +165,9 @@ TEST_F(Package, TheProgramsAnswerHelpAndVersionWithoutADisplay) {
   process.setProcessEnvironment(env);
   for (const auto& [program, argument, start] :
        {std::tuple{"telmaro", "--version", "telmaro 1.0.0\n"}, std::tuple{"telmaro", "--help", "Usage: telmaro"},
-        std::tuple{"telmaro-mkdb", "--help", "Usage: telmaro-mkdb"}}) {
+        std::tuple{"telmaro-mkdb", "--help", "Usage: telmaro-mkdb"},
+        std::tuple{"telmaro-lookup", "--help", "Usage: telmaro-lookup"},
+        std::tuple{"telmaro-lookup", "--version", "telmaro-lookup 1.0.0\n"}}) {
     process.start(unpacked.root() + "/usr/bin/" + program, {argument});
     ASSERT_TRUE(process.waitForFinished(30000)) << program;
     EXPECT_EQ(process.exitCode(), 0) << program << " " << argument;
@@ -331,6 +335,38 @@ TEST_F(InstalledRun, AsAnOrdinaryUserWhenRunByRoot) {
   ASSERT_EQ(::chmod(work_.file("elsewhere").toUtf8().constData(), 0755), 0);
   UserRuns runs(root_ + "/usr/bin/telmaro", home, kNobody);
   runsLikeAnInstalledProgram(runs, root_, work_.file("elsewhere"));
+}
+
+// The look-up finds the database as the window does (the shared one, or where the user's
+// settings say) and writes nothing: neither settings nor anything in the tree.
+TEST_F(InstalledRun, TheLookupReadsTheWindowsDatabaseAndWritesNothing) {
+  const QString home = work_.file("home");
+  ASSERT_TRUE(QDir().mkpath(home));
+  const auto tree = snapshot(root_);
+  QProcessEnvironment env;
+  env.insert("PATH", "/usr/bin:/bin");
+  env.insert("HOME", home);
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(root_ + "/usr/bin/telmaro-lookup", {"--json", "1600022"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(process.readAllStandardOutput().startsWith("{\"input\": \"1600022\""));
+  EXPECT_FALSE(QFile::exists(home + "/.config")) << "settings written";
+
+  // Settings that name a damaged copy: that copy is the one refused.
+  const QString ini = home + "/.config/telmaro/TELMARO.INI";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+  ASSERT_TRUE(QDir().mkpath(work_.file("damaged")));
+  test::writeFile(work_.file("damaged/TELMARO.MDB"), "no database");
+  test::writeFile(ini, iniBytes(work_.file("damaged") + "/"));
+  process.start(root_ + "/usr/bin/telmaro-lookup", {"1600022"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardError(),
+            "telmaro-lookup: " + work_.file("damaged/TELMARO.MDB").toUtf8() + ": file is not a database\n");
+  EXPECT_EQ(readFile(ini), iniBytes(work_.file("damaged") + "/"));
+  EXPECT_EQ(snapshot(root_), tree) << "something was written into the install tree";
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(LookupProgram, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n")) << help.out.toStdString();
   for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
-                           "\"code\" is null", "CR LF", "U+FFFD", "10,000 characters", "Exit status: 0"})
+                           "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0"})
     EXPECT_TRUE(help.out.contains(word)) << word;
   EXPECT_EQ(help.err, "");
   const CommandRun version = lookup({"--version", "--bogus"});
