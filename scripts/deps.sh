@@ -8,6 +8,7 @@ packages=(
   libqt6network6 libssl3 ca-certificates  # telmaro-mkdb --download: Qt's TLS plugin, its OpenSSL, root certificates
   openssl  # the download tests make a self-signed certificate
   libgtest-dev libgmock-dev libbenchmark-dev
+  sqlite3  # the look-up benchmark's baseline: the sqlite3 shell
   fonts-ipafont-gothic
   librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian
 )
