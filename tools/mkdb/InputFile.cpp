@@ -1,6 +1,7 @@
 // Reading input files and unpacking zip archives with libzip.
 #include "mkdb/InputFile.h"
 
+#include "csv/TextCodec.h"
 #include "mkdb/FieldChecks.h"
 #include "mkdb/Sha256.h"
 #include "mkdb/TextDecoding.h"
@@ -41,7 +42,7 @@ bool endsWithCsv(std::string_view name) {
 // and cut (names come from the archive and may hold anything).
 std::string shownName(std::string_view entryName) {
   constexpr size_t kShown = 100;
-  bool plain = characterCount(entryName) <= kShown && isValidUtf8(entryName);
+  bool plain = characterCount(entryName) <= kShown && codec::isValidUtf8(entryName);
   for (size_t i = 0; plain && i < entryName.size(); ++i) {
     const auto b = static_cast<unsigned char>(entryName[i]);
     const bool c1 = b == 0xC2 && i + 1 < entryName.size() && static_cast<unsigned char>(entryName[i + 1]) < 0xA0;

@@ -1,11 +1,10 @@
 // Decoding of the input files and the half-width kana form.
 #include "mkdb/TextDecoding.h"
 
-#include <iconv.h>
+#include "csv/TextCodec.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 
 namespace telmaro::mkdb {
@@ -65,62 +64,6 @@ constexpr std::array<const char*, 0x30FC - 0x30A1 + 1> kHalfKatakana = {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  const size_t n = bytes.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (n - i <= static_cast<size_t>(extra)) return false;
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::optional<std::string> decodeCp932(std::string_view bytes, size_t& badOffset) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    badOffset = 0;
-    return std::nullopt;
-  }
-  // A CP932 byte becomes at most three UTF-8 bytes (half-width kana), a pair at most three.
-  std::string out(bytes.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  std::optional<std::string> result;
-  if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) {
-    badOffset = bytes.size() - inLeft;
-  } else {
-    out.resize(out.size() - outLeft);
-    result = std::move(out);
-  }
-  iconv_close(cd);
-  return result;
-}
-
 std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   bool utf8 = false;
@@ -133,17 +76,17 @@ std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out)
       const size_t at = static_cast<size_t>(high - bytes.begin());
       const size_t start = bytes.rfind('\n', at) == std::string_view::npos ? 0 : bytes.rfind('\n', at) + 1;
       const size_t end = std::min(bytes.find('\n', at), bytes.size());
-      utf8 = isValidUtf8(bytes.substr(start, end - start));
+      utf8 = codec::isValidUtf8(bytes.substr(start, end - start));
     }
   }
   if (utf8) {
-    if (!isValidUtf8(bytes)) {
+    if (!codec::isValidUtf8(bytes)) {
       // Find the line that breaks it, line by line.
       size_t start = 0;
       long line = 1;
       while (start <= bytes.size()) {
         const size_t end = std::min(bytes.find('\n', start), bytes.size());
-        if (!isValidUtf8(bytes.substr(start, end - start))) break;
+        if (!codec::isValidUtf8(bytes.substr(start, end - start))) break;
         start = end + 1;
         ++line;
       }
@@ -154,7 +97,7 @@ std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out)
     return std::nullopt;
   }
   size_t bad = 0;
-  auto text = decodeCp932(bytes, bad);
+  auto text = codec::decodeCp932(bytes, bad);
   if (!text) return DecodeError{lineAt(bytes, bad), "invalid Shift_JIS (code page 932) byte sequence"};
   out.utf8 = std::move(*text);
   out.utf8Edition = false;

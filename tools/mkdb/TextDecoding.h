@@ -21,18 +21,11 @@ struct DecodeError {
   std::string message;
 };
 
-// Decodes a whole input file. A leading UTF-8 byte-order mark, or a first non-ASCII line that
+// Decodes a whole input file (the code page and the UTF-8 check are csv/TextCodec's). A leading UTF-8 byte-order mark, or a first non-ASCII line that
 // is valid UTF-8, marks the UTF-8 edition; every other file is decoded as code page 932.
 // Returns the line of the first byte sequence that is invalid in the chosen encoding.
 // Line breaks count as "\n" (a "\r" before it is part of the break).
 std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out);
-
-// True when bytes is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
-
-// Code page 932 to UTF-8. On an invalid or incomplete sequence returns std::nullopt and sets
-// badOffset to the offset of its first byte.
-std::optional<std::string> decodeCp932(std::string_view bytes, size_t& badOffset);
 
 // The classic files' form of a kana text: full-width katakana become half-width katakana with
 // separate voicing marks (ガ → ｶﾞ), full-width ASCII becomes ASCII, "−", "〜" and "～" become

@@ -6,26 +6,6 @@
 namespace telmaro::mkdb {
 namespace {
 
-TEST(TextDecoding, DecodesTheMicrosoftFormOfShiftJis) {
-  struct Case {
-    std::string bytes, utf8;
-  };
-  const std::vector<Case> cases = {
-      {"\x81\x7C", "－"},          // FULLWIDTH HYPHEN-MINUS, not MINUS SIGN
-      {"\x81\x60", "～"},          // FULLWIDTH TILDE, not WAVE DASH
-      {"\xFB\xFC", "髙"},          // an IBM extension character
-      {"\x87\x40", "①"},          // an NEC special character
-      {"\xB1\xDE\xDF", "ｱﾞﾟ"},     // half-width kana and voicing marks, one byte each
-      {"\\~,\"", "\\~,\""},        // ASCII stays ASCII
-  };
-  for (const auto& c : cases) {
-    size_t bad = 99;
-    const auto text = decodeCp932(c.bytes, bad);
-    ASSERT_TRUE(text) << c.utf8;
-    EXPECT_EQ(*text, c.utf8);
-  }
-}
-
 TEST(TextDecoding, ReportsTheLineOfAnInvalidSequence) {
   struct Case {
     std::string bytes;
@@ -67,12 +47,6 @@ TEST(TextDecoding, TellsTheUtf8EditionByItsFirstNonAsciiLine) {
   ASSERT_TRUE(e);
   EXPECT_EQ(e->line, 2);
   EXPECT_EQ(e->message, "invalid UTF-8");
-}
-
-TEST(TextDecoding, ChecksUtf8) {
-  EXPECT_TRUE(isValidUtf8("abc ｱ 北 \xF0\x9F\x98\x80"));
-  for (const std::string bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x81", "\x81"})
-    EXPECT_FALSE(isValidUtf8(bad)) << testing::PrintToString(bad);
 }
 
 TEST(TextDecoding, TurnsFullWidthKanaIntoTheClassicForm) {
