@@ -130,6 +130,8 @@ TEST(CsvReader, TellsTheEncoding) {
   const QByteArray ascii = "code,name\r\n";
   const std::vector<Case> cases = {
       {"a byte-order mark", "\xEF\xBB\xBF住所,x\r\n", TextEncoding::Utf8, true, "[住所][x]"},
+      {"a second mark, the first cell's own", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", TextEncoding::Utf8, true,
+       "[\xEF\xBB\xBF" "a]"},
       {"a byte-order mark before ASCII only", "\xEF\xBB\xBF" "a,b\r\n", TextEncoding::Utf8, true, "[a][b]"},
       {"UTF-8", "住所\n北海道\n", TextEncoding::Utf8, false, "[住所]"},
       {"code page 932", cp932("住所\n北海道\n"), TextEncoding::Cp932, false, "[住所]"},
