@@ -1,0 +1,61 @@
+// From the engine's answer to what the batch writes.
+#include "batch/BatchOutcome.h"
+
+#include <algorithm>
+
+namespace telmaro {
+namespace {
+
+void decideAll(BatchOutcome& o) {
+  o.codeDecided = o.prefectureDecided = o.cityDecided = o.addressDecided = true;
+}
+
+// The outcome of a postal code's records.
+BatchOutcome codeOutcome(const AddressAnswer& answer) {
+  BatchOutcome o;
+  o.level = answer.level;
+  o.candidates = int(answer.candidates.size());
+  if (answer.candidates.empty()) return o;  // no such code: NotFound
+  const AddressCandidate& first = answer.candidates.front();
+  o.record = first;
+  o.codeDecided = true;
+  auto all = [&](auto same) { return std::all_of(answer.candidates.begin(), answer.candidates.end(), same); };
+  o.prefectureDecided = all([&](const AddressCandidate& c) { return c.prefecture == first.prefecture; });
+  o.cityDecided = o.prefectureDecided && all([&](const AddressCandidate& c) { return c.city == first.city; });
+  o.addressDecided = o.cityDecided && all([&](const AddressCandidate& c) { return c.town == first.town; });
+  o.verdict = o.addressDecided ? BatchVerdict::Decided : BatchVerdict::Several;
+  return o;
+}
+
+}  // namespace
+
+BatchOutcome batchOutcome(const AddressAnswer& answer) {
+  if (answer.level == AddressLevel::Code) return codeOutcome(answer);
+  BatchOutcome o;
+  o.level = answer.level;
+  o.candidates = int(answer.candidates.size());
+  if (answer.code && !answer.givenCodeDisagrees) {
+    const auto decided = std::find_if(answer.candidates.begin(), answer.candidates.end(),
+                                      [&](const AddressCandidate& c) { return c.code == *answer.code; });
+    if (decided != answer.candidates.end()) {
+      o.verdict = BatchVerdict::Decided;
+      o.record = *decided;
+      decideAll(o);
+      return o;
+    }
+  }
+  o.verdict = answer.candidates.empty() ? BatchVerdict::NotFound : BatchVerdict::Several;
+  return o;
+}
+
+BatchOutcome chosenOutcome(const AddressCandidate& candidate, AddressLevel level, int candidates) {
+  BatchOutcome o;
+  o.verdict = BatchVerdict::Chosen;
+  o.level = level;
+  o.candidates = candidates;
+  o.record = candidate;
+  decideAll(o);
+  return o;
+}
+
+}  // namespace telmaro

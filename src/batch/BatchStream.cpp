@@ -1,0 +1,106 @@
+// The streaming loop: a sample read ahead for the column, then one record in, one record out.
+#include "batch/BatchStream.h"
+
+#include "batch/BatchOutcome.h"
+#include "csv/CsvFaults.h"
+#include "csv/CsvWriter.h"
+
+#include <QIODevice>
+
+#include <deque>
+
+namespace telmaro {
+namespace {
+
+constexpr qsizetype kFlushBytes = 64 * 1024;
+
+}  // namespace
+
+BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const AddressResolver& resolve,
+                                const BatchStreamOptions& options,
+                                const std::function<void(const CsvRecord&, const QString&)>& fault) {
+  BatchStreamReport report;
+  CsvReader reader(input, options.csv);
+
+  // The first records are read ahead: the column is told from them, and so is whether the
+  // list has one cell or several.
+  std::deque<CsvRecord> ahead;
+  CsvRecord record;
+  while (int(ahead.size()) < kProposalSample && reader.next(record)) ahead.push_back(record);
+  int listCells = 0;
+  for (const CsvRecord& r : ahead) {
+    if (r.sound() && !r.blank()) {
+      listCells = int(r.cells.size());
+      break;
+    }
+  }
+  if (options.column) {
+    report.column = *options.column;
+    if (listCells > 0 && report.column >= listCells) {
+      report.columnMissing = true;
+      return report;
+    }
+  } else {
+    const std::vector<CsvRecord> sample(ahead.begin(), ahead.end());
+    const ColumnProposal proposal = proposeColumn(sample, resolve, options.header);
+    report.columnFound = proposal.column.has_value();
+    report.column = proposal.column.value_or(0);
+  }
+
+  CsvWriter utf8Writer(reader.separator(), TextEncoding::Utf8);
+  CsvWriter cp932Writer(reader.separator(), TextEncoding::Cp932);
+  QByteArray out;
+  if (reader.hadByteOrderMark()) out += CsvWriter::byteOrderMark();
+  std::vector<QString> added;
+  added.reserve(options.fields.size());
+  const QString empty;
+
+  auto flush = [&] {
+    if (out.isEmpty() || report.writeError) return;
+    if (output.write(out) != out.size()) report.writeError = true;
+    out.clear();
+  };
+
+  while (!report.writeError) {
+    if (!ahead.empty()) {
+      record = std::move(ahead.front());
+      ahead.pop_front();
+    } else if (!reader.next(record)) {
+      break;
+    }
+    ++report.records;
+    CsvWriter& writer = reader.encoding() == TextEncoding::Utf8 ? utf8Writer : cp932Writer;
+    if (!record.sound()) {
+      ++report.faulty;
+      if (fault) fault(record, csvFaultMessage(record, reader.encoding()));
+      if (options.strict) {
+        report.stopped = true;
+        break;
+      }
+      continue;
+    }
+    if (record.number == 1 && options.header) {
+      added.clear();
+      for (BatchField field : options.fields) added.push_back(batchFieldHeader(field));
+      writer.appendRecord(out, record, added);
+    } else if (record.blank() && listCells > 1) {
+      out += record.lineEnding;
+    } else {
+      const std::size_t c = std::size_t(report.column);
+      const BatchOutcome outcome = batchOutcome(resolve(c < record.cells.size() ? record.cells[c] : empty));
+      ++report.verdicts[std::size_t(outcome.verdict)];
+      batchFieldTexts(outcome, options.fields, added);
+      writer.appendRecord(out, record, added);
+    }
+    ++report.written;
+    if (out.size() >= kFlushBytes) flush();
+  }
+  flush();
+  report.encoding = reader.encoding();
+  report.byteOrderMark = reader.hadByteOrderMark();
+  report.substituted = utf8Writer.substituted() + cp932Writer.substituted();
+  report.readError = reader.readError();
+  return report;
+}
+
+}  // namespace telmaro

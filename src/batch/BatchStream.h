@@ -1,0 +1,53 @@
+// The batch conversion of a whole CSV or TSV stream, as a command-line program runs it: every
+// record read, its cell resolved, and the record written back byte for byte with the added
+// cells after it. Memory stays flat however long the stream.
+#pragma once
+
+#include "batch/BatchFields.h"
+#include "batch/ColumnProposal.h"
+#include "csv/CsvReader.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace telmaro {
+
+struct BatchStreamOptions {
+  CsvOptions csv;
+  std::optional<int> column;  // the cell to read, from 0; unset: proposed from the first records
+  bool header = false;        // the first record is a header: written with the fields' names added
+  std::vector<BatchField> fields = defaultBatchFields();
+  bool strict = false;        // stop at the first faulty record
+};
+
+struct BatchStreamReport {
+  long records = 0;  // read, faulty ones included
+  long written = 0;  // written whole
+  long faulty = 0;   // named to the fault callback, nothing of them written
+  std::array<long, 4> verdicts{};  // converted records by BatchVerdict (the header is none)
+  int column = 0;                  // the cell read, from 0
+  bool columnFound = true;         // false: no cell of the first records read, so column 0 was read
+  bool columnMissing = false;      // the column named is past the first record's cells: nothing written
+  bool stopped = false;            // strict: stopped at the first faulty record
+  TextEncoding encoding = TextEncoding::Utf8;
+  bool byteOrderMark = false;
+  int substituted = 0;             // characters of added cells written as 〓 (code page 932)
+  bool readError = false;          // the input failed; what came before is written
+  bool writeError = false;         // the output refused bytes; the conversion stopped there
+};
+
+// Reads input to its end (or to the first fault when strict), writes to output, and returns
+// what happened. Each faulty record (see CsvReader::next) is handed to fault with its message
+// (csvFaultMessage) and nothing of it is written. A blank record of a list with several cells
+// is written as it was, without added cells; in a list of one cell it is a record whose cell is
+// empty. The output begins with a byte-order mark when the input did. Output goes out in
+// pieces of about 64 KiB and at the end.
+BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const AddressResolver& resolve,
+                                const BatchStreamOptions& options,
+                                const std::function<void(const CsvRecord&, const QString&)>& fault);
+
+}  // namespace telmaro

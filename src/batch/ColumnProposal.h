@@ -1,0 +1,38 @@
+// Which cell of a list holds the addresses or postal codes, and whether its first record is a
+// header, told from a sample of its first records.
+#pragma once
+
+#include "address/AddressAnswer.h"
+
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace telmaro {
+
+struct CsvRecord;
+
+// The engine as the batch calls it: AddressIndex::resolve, or a stand-in in tests.
+using AddressResolver = std::function<AddressAnswer(QStringView)>;
+
+// How many of the first records the proposal reads.
+inline constexpr int kProposalSample = 100;
+
+struct ColumnProposal {
+  std::optional<int> column;  // from 0; nothing when no cell of the sample reads at all
+  bool header = false;        // the first record looks like a header
+};
+
+// The column where most records read as an address or a postal code: each sound record's cell
+// scores 2 when the data decides it, 1 when it offers candidates, 0 when nothing reads; the
+// column of the highest total wins, the leftmost of equal ones. Blank and faulty records are
+// passed over; so is the first record when header says it is one.
+//
+// Unless header is given, the first record is taken for a header when its cell in the chosen
+// column reads as nothing while at least half of the others' do.
+ColumnProposal proposeColumn(std::span<const CsvRecord> sample, const AddressResolver& resolve,
+                             std::optional<bool> header = std::nullopt);
+
+}  // namespace telmaro
