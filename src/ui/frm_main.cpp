@@ -16,7 +16,6 @@
 #include "ui/Twips.h"
 #include "ui/WrapButton.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -62,6 +61,7 @@ void makeOpaque(QLabel* label, const QColor& background) {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kBlack(0x00, 0x00, 0x00);
 
 // Position and size in twips of Txtclip(0) .. Txtclip(12).
 constexpr std::array<std::array<int, 4>, 13> kClipFields = {{
@@ -117,6 +117,13 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
 
   buildTopBand();
   buildMiddleAndBottom();
+  // The window and its panels have colours of their own, whatever the system's: the texts drawn
+  // straight on them are black, as a dark palette's light text would vanish there. Controls that
+  // paint their own ground (boxes, buttons, the list, Label3) keep the system's colours.
+  for (QWidget* onFixedGround :
+       std::initializer_list<QWidget*>{Label6, LblKN, Label7, Frame1, Label4, Label5, Label8, Label2}) {
+    setColour(onFixedGround, QPalette::WindowText, kBlack);
+  }
   setTabOrderChain();
   setUpRefresh();
 
@@ -185,7 +192,6 @@ void frm_main::buildTopBand() {
 
   Frame1 = place(new QGroupBox(this), "Frame1", twipRect(5040, 360, 1695, 795));
   setColour(Frame1, QPalette::Window, kWhite);
-  setColour(Frame1, QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   Frame1->setAutoFillBackground(true);
   const char* optNames[] = {"optSR0", "optSR1", "optSR2"};
   const QString optCaptions[] = {QStringLiteral("完全一致"), QStringLiteral("先頭部分一致"),
@@ -247,7 +253,10 @@ void frm_main::buildMiddleAndBottom() {
   }
 
   Label3 = label(this, "Label3", QStringLiteral("市町村コード"), twipRect(120, 5280, 1515, 195));
-  makeOpaque(Label3, QApplication::palette().color(QPalette::Button));
+  // The system's control face, with the text colour the system gives it, light or dark.
+  Label3->setBackgroundRole(QPalette::Button);
+  Label3->setForegroundRole(QPalette::ButtonText);
+  Label3->setAutoFillBackground(true);
 
   Btn説明 = place(new QPushButton(QStringLiteral("説明"), this), "Btn説明",
                   twipRect(10680, 4200, 975, 495));
