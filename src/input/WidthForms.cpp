@@ -36,6 +36,21 @@ const icu::Transliterator* toFullWidth() {
   return t.get();
 }
 
+// NFC last, so that a kana and the combining voicing mark the half-width mark becomes are one.
+const icu::Transliterator* toKatakana() {
+  thread_local const auto t = makeTransliterator("Halfwidth-Fullwidth; NFC");
+  return t.get();
+}
+
+// Only the katakana letters (ァ to ヶ) and their iteration marks go to Katakana-Hiragana, which
+// would also spell the long vowel mark ー as a vowel and write full-width letters and digits in
+// half width.
+const icu::Transliterator* toHiragana() {
+  thread_local const auto t =
+      makeTransliterator("Halfwidth-Fullwidth; NFC; [\\u30A1-\\u30F6\\u30FD\\u30FE] Katakana-Hiragana; NFC");
+  return t.get();
+}
+
 // What the transliterators leave that the database's kana still writes otherwise: the small
 // ke and ka of both scripts, and the spacing voicing marks.
 char16_t kanaLeftOver(char16_t c) {
@@ -57,5 +72,9 @@ QString halfWidthForm(QStringView text) {
 }
 
 QString fullWidthForm(QStringView text) { return transliterate(toFullWidth(), text); }
+
+QString katakanaForm(QStringView text) { return transliterate(toKatakana(), text); }
+
+QString hiraganaForm(QStringView text) { return transliterate(toHiragana(), text); }
 
 }  // namespace telmaro

@@ -19,4 +19,11 @@ QString halfWidthForm(QStringView text);
 // Kanji stay as they are. Never fails, as above.
 QString fullWidthForm(QStringView text);
 
+// Kana as forms ask for them: the full-width form above with each kana and its voicing mark
+// joined into one voiced kana (ｼﾞ becomes ジ, not シ and a mark). katakanaForm keeps katakana;
+// hiraganaForm writes every katakana that has a hiragana in hiragana (ー and the rest stay).
+// Never fail, as above.
+QString katakanaForm(QStringView text);
+QString hiraganaForm(QStringView text);
+
 }  // namespace telmaro

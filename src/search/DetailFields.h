@@ -26,9 +26,16 @@ inline const QString kBusinessMark = QStringLiteral(" <事業所>");
 // database may, and which other programs would take as line breaks, tabs or the end of a text.
 QString clipboardText(QStringView text);
 
-// The texts of Txtclip(0) .. Txtclip(12) for row. A row whose sub[7] is exactly " " is a
-// business-office row: field 8 is the mark, fields 9 and 10 the company name and its kana.
+// A row whose sub[7] (the prefecture's kana) is exactly " " is a business-office row.
+bool isBusinessRow(const ResultRow& row);
+
+// The texts of Txtclip(0) .. Txtclip(12) for row. In a business-office row field 8 is the mark,
+// fields 9 and 10 the company name and its kana.
 std::array<QString, kDetailFieldCount> detailFieldsOf(const ResultRow& row);
+
+// What detail field index (0..12) holds, named for the user ("郵便番号（ハイフン付き全角）"):
+// for a business-office row, fields 8 to 10 are named for what they hold there. "" past 12.
+QString detailFieldName(int index, bool businessRow = false);
 
 // Which detail fields show their copied (yellow) colour, and the copy marker.
 // A copy highlights its field and (re)starts the half-second count; the tick ends the highlight

@@ -75,6 +75,26 @@ TEST(WidthForms, KanjiNamesTakeTheFullWidthForm) {
   EXPECT_EQ(fullWidthForm(u"霞が関"), q(u"霞が関"));
 }
 
+// The kana of a record as forms take them: voiced kana in one character, in both scripts.
+TEST(WidthForms, KanaForFormsJoinTheirVoicingMarks) {
+  const struct {
+    const char16_t* half;
+    const char16_t* katakana;
+    const char16_t* hiragana;
+  } cases[] = {
+      {u"ﾄｳｷｮｳﾄｼﾝｼﾞｭｸｸ", u"トウキョウトシンジュクク", u"とうきょうとしんじゅくく"},
+      {u"ﾊﾟｰｸﾋﾙｽﾞ", u"パークヒルズ", u"ぱーくひるず"},
+      {u"ｳﾞｨﾗ", u"ヴィラ", u"ゔぃら"},
+      {u"ｶﾌﾞｼｷｶﾞｲｼｬ(ｶ)ABC 1", u"カブシキガイシャ（カ）ＡＢＣ\u3000１", u"かぶしきがいしゃ（か）ＡＢＣ\u3000１"},
+      {u"新宿ｹ丘", u"新宿ケ丘", u"新宿け丘"},
+      {u"", u"", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(katakanaForm(q(c.half)), q(c.katakana)) << q(c.half).toStdString();
+    EXPECT_EQ(hiraganaForm(q(c.half)), q(c.hiragana)) << q(c.half).toStdString();
+  }
+}
+
 struct PassCase {
   const char16_t* typed;
   const char16_t* key;

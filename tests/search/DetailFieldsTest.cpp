@@ -67,6 +67,23 @@ TEST(DetailFields, EmptyRowGivesEmptyJoinings) {
   EXPECT_EQ(f[12], "  ");
 }
 
+// Each field has a name of its own, so that a screen reader's user can tell the three address
+// forms and the four postal codes apart; a business row renames only the fields it refills.
+TEST(DetailFields, NamesTellTheFieldsApart) {
+  for (bool business : {false, true}) {
+    QStringList names;
+    for (int i = 0; i < kDetailFieldCount; ++i) names << detailFieldName(i, business);
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QString())) << business;
+  }
+  for (int i = 0; i < kDetailFieldCount; ++i) {
+    EXPECT_EQ(detailFieldName(i, true) != detailFieldName(i, false), i >= 8 && i <= 10) << i;
+  }
+  EXPECT_EQ(detailFieldName(3), "郵便番号（ハイフン付き全角）");
+  EXPECT_EQ(detailFieldName(11), "住所（漢字、全角空白区切り）");
+  EXPECT_EQ(detailFieldName(13), "");
+}
+
 TEST(DetailFields, Wide) {
   const std::pair<const char*, const char*> cases[] = {
       {"0123456789", "０１２３４５６７８９"}, {"-", "－"}, {"a Z~!", "ａ\u3000Ｚ～！"}, {"ｼﾝ新", "ｼﾝ新"}, {"", ""}};
