@@ -1,6 +1,7 @@
 // The detail field's look and its click.
 #include "ui/ClipField.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -35,7 +36,19 @@ void ClipField::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) emit clicked();  // a held key copies once
     return;
   }
+  if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The context menu's key where the keyboard has no menu key.
+    event->accept();
+    if (!event->isAutoRepeat()) emit menuRequested(mapToGlobal(QPoint(0, height())));
+    return;
+  }
   QLineEdit::keyPressEvent(event);
+}
+
+void ClipField::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  emit menuRequested(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                 : mapToGlobal(QPoint(0, height())));
 }
 
 }  // namespace telmaro

@@ -68,6 +68,24 @@ std::size_t ResultListModel::memoryBytes() const {
   return bytes;
 }
 
+void ResultListModel::setFlashedRow(int row, const QColor& colour) {
+  const int before = flashedRow();
+  flashed_ = (row >= 0 && row < rowCount()) ? std::int64_t(numberAt(row)) : -1;
+  flashColour_ = colour;
+  for (int changed : {before, row}) {
+    if (changed >= 0 && changed < rowCount()) {
+      emit dataChanged(index(changed, 0), index(changed, columnCount() - 1), {Qt::ForegroundRole});
+    }
+  }
+}
+
+int ResultListModel::flashedRow() const {
+  if (flashed_ < 0) return -1;
+  if (order_.empty()) return int(flashed_);
+  const auto at = std::find(order_.begin(), order_.end(), std::uint32_t(flashed_));
+  return int(at - order_.begin());
+}
+
 void ResultListModel::setNothingFound(bool value) {
   if (nothingFound_ == value) return;
   nothingFound_ = value;
@@ -84,6 +102,7 @@ void ResultListModel::clearRows() {
   starts_.clear();
   std::vector<std::uint32_t>().swap(order_);
   total_ = 0;
+  flashed_ = -1;
   if (had) endRemoveRows();
   setNothingFound(false);
 }
@@ -116,7 +135,12 @@ int ResultListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(total_)) return {};
+  if (!index.isValid() || index.row() >= int(total_)) return {};
+  if (role == Qt::ForegroundRole) {
+    if (flashed_ >= 0 && numberAt(index.row()) == std::uint32_t(flashed_)) return flashColour_;
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
   const auto [load, r] = locate(numberAt(index.row()));
   return load->text(r, index.column(), kMaxShownChars);
 }
@@ -129,7 +153,7 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  // Only the first column can be selected: a row is picked there and nowhere else.
+  // Only the first column can be selected: it marks the picked row, wherever the row was clicked.
   if (index.column() == 0) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   return Qt::ItemIsEnabled;
 }

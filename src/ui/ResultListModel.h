@@ -6,6 +6,7 @@
 #include "search/ResultRows.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QStringList>
 
 #include <cstdint>
@@ -43,6 +44,12 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   // The memory the rows hold.
   std::size_t memoryBytes() const;
 
+  // Shows the row at display position row in colour (the copied colour, for the moment a copy
+  // from its menu is highlighted), or no row with row -1. The colour follows the row when the
+  // list is sorted; clearing the rows ends it.
+  void setFlashedRow(int row, const QColor& colour = {});
+  int flashedRow() const;  // the flashed row's display position, or -1
+
   // ResultList. Each call adds one load; rows are never copied.
   void clearRows() override;
   void addRows(ResultRows rows) override;
@@ -72,6 +79,8 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   std::vector<std::uint32_t> order_;
   int sortColumn_ = -1;
   bool nothingFound_ = false;
+  std::int64_t flashed_ = -1;  // a row number, or -1
+  QColor flashColour_;
 };
 
 }  // namespace telmaro

@@ -1,4 +1,4 @@
-// The report view: headers sort the rows ascending by their column; the first column picks.
+// The report view: headers sort the rows ascending by their column; a click on any cell picks.
 // Rows are laid out by arithmetic (number times height), painted through the item delegate as
 // a tree view without branches paints them, and asked for their texts only when in sight.
 #include "ui/ResultListView.h"
@@ -6,10 +6,12 @@
 #include "ui/ResultListModel.h"
 #include "ui/Twips.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -54,6 +56,12 @@ ResultListView::ResultListView(QWidget* parent)
   connect(model_, &QAbstractItemModel::layoutChanged, this, &ResultListView::rowsChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &ResultListView::rowsChanged);
   connect(model_, &ResultListModel::nothingFoundChanged, viewport(), [this] { viewport()->update(); });
+}
+
+QString ResultListView::countText() const {
+  const int rows = model_->rowCount();
+  if (rows == 0 && !model_->nothingFound()) return {};
+  return QLocale(QLocale::Japanese, QLocale::Japan).toString(rows) + QStringLiteral("件");
 }
 
 void ResultListView::addColumn(const QString& header, int widthTwips) {
@@ -291,8 +299,34 @@ void ResultListView::columnClick(int section) {
 }
 
 void ResultListView::itemClick(const QModelIndex& index) {
-  if (!index.isValid() || index.column() != 0) return;
-  emit rowPicked(model_->rowAt(index.row()));
+  if (index.isValid()) pick(index.row());
+}
+
+void ResultListView::pick(int position) {
+  // The selection marks the picked row in its first column, wherever it was clicked.
+  selectionModel()->select(model_->index(position, 0), QItemSelectionModel::ClearAndSelect);
+  emit rowPicked(model_->rowAt(position));
+}
+
+void ResultListView::contextMenuEvent(QContextMenuEvent* event) {
+  QModelIndex index;
+  QPoint at;
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    index = indexAt(event->pos());  // a right click arrives from the viewport, in its coordinates
+    // The cell under the pointer becomes current, as a click would make it.
+    if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    at = event->globalPos();
+  } else {
+    index = currentIndex();
+    if (index.isValid()) {
+      scrollTo(index);
+      at = viewport()->mapToGlobal(visualRect(index).bottomLeft());
+    }
+  }
+  if (!index.isValid()) return;
+  event->accept();
+  pick(index.row());
+  emit rowMenuRequested(index.row(), at);
 }
 
 void ResultListView::keyPressEvent(QKeyEvent* event) {
@@ -300,13 +334,20 @@ void ResultListView::keyPressEvent(QKeyEvent* event) {
   if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && currentIndex().isValid()) {
     // The row the list shows as current, the first one when the list has just taken the focus.
     event->accept();
-    if (!event->isAutoRepeat()) emit rowPicked(model_->rowAt(currentIndex().row()));
+    if (!event->isAutoRepeat()) pick(currentIndex().row());
+    return;
+  }
+  if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The context menu's key where the keyboard has no menu key, as on other desktops.
+    event->accept();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+    contextMenuEvent(&menu);
     return;
   }
   const QPersistentModelIndex before = currentIndex();
   QAbstractItemView::keyPressEvent(event);
   const QModelIndex now = currentIndex();
-  if (now.isValid() && (!before.isValid() || before.row() != now.row())) emit rowPicked(model_->rowAt(now.row()));
+  if (now.isValid() && (!before.isValid() || before.row() != now.row())) pick(now.row());
 }
 
 }  // namespace telmaro

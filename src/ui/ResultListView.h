@@ -36,15 +36,23 @@ class ResultListView : public QAbstractItemView {
   // Shown centred in the empty list after a search that found nothing.
   static const QString kNothingFound;
 
+  // How many rows the list holds, as the window shows it: "1,022件", "0件" after a search that
+  // found nothing, "" while nothing has been searched since the list was last cleared.
+  QString countText() const;
+
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   QModelIndex indexAt(const QPoint& point) const override;
 
  signals:
-  // A click in the first column of a row: the user picked that row. Clicks elsewhere pick nothing.
-  // A key that moves the current row to another row (arrows, Page Up/Down, Home, End, typing
-  // the start of a row's text) picks the row it lands on; Space and Enter pick the current row.
+  // A click on any cell of a row: the user picked that row. A key that moves the current row to
+  // another row (arrows, Page Up/Down, Home, End, typing the start of a row's text) picks the row
+  // it lands on; Space and Enter pick the current row. A picked row's first cell is selected.
   void rowPicked(const telmaro::ResultRow& row);
+  // The context menu asked for on a row (a right click on any of its cells, the menu key or
+  // Shift+F10 on the current row), after the row has been picked: position is the row's display
+  // position, at the screen point where the menu belongs.
+  void rowMenuRequested(int position, const QPoint& at);
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -58,10 +66,12 @@ class ResultListView : public QAbstractItemView {
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void columnClick(int section);
   void itemClick(const QModelIndex& index);
+  void pick(int position);
   void rowsChanged();
   // The first and last row (inclusive) that a band of the viewport from y0 to y1 shows.
   std::pair<int, int> rowsIn(int y0, int y1) const;

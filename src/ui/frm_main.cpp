@@ -120,12 +120,13 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
   // The window and its panels have colours of their own, whatever the system's: the texts drawn
   // straight on them are black, as a dark palette's light text would vanish there. Controls that
   // paint their own ground (boxes, buttons, the list, Label3) keep the system's colours.
-  for (QWidget* onFixedGround :
-       std::initializer_list<QWidget*>{Label6, LblKN, Label7, Frame1, Label4, Label5, Label8, Label2}) {
+  for (QWidget* onFixedGround : std::initializer_list<QWidget*>{Label6, LblKN, Label7, Frame1, Label4, Label5,
+                                                                Label8, LblCount, Label2}) {
     setColour(onFixedGround, QPalette::WindowText, kBlack);
   }
   setTabOrderChain();
   setUpRefresh();
+  setUpCopyForms();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -237,6 +238,14 @@ void frm_main::buildMiddleAndBottom() {
                  QStringLiteral("上の　選択/入力順の部分をクリックすると 下に郵便番号、住所が表示されます。"),
                  twipRect(240, 3690, 10725, 225));
   makeOpaque(Label8, kWhite);
+  // In the free end of Label8's line, right-aligned under the list's right edge.
+  LblCount = label(this, "LblCount", QString(), twipRect(9645, 3690, 2010, 225));
+  LblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const auto showCount = [this] { LblCount->setText(ListView1->countText()); };
+  ResultListModel* rows = &ListView1->rows();
+  connect(rows, &QAbstractItemModel::rowsInserted, LblCount, showCount);
+  connect(rows, &QAbstractItemModel::rowsRemoved, LblCount, showCount);
+  connect(rows, &ResultListModel::nothingFoundChanged, LblCount, showCount);
   Label2 = label(this, "Label2",
                  QStringLiteral("下の　表示部分をクリックすると クリップボードにコピー（Ctrl+C)されます。"
                                 "その後必要なところにペースト（Ctrl+V) してください。"),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "romaji/SearchState.h"
+#include "search/ResultRow.h"
 #include "ui/OpenWindows.h"
 
 #include <QPointer>
@@ -10,12 +11,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -33,7 +36,6 @@ class ShapePanel;
 class StackedLabel;
 class WrapButton;
 class frm_説明1;
-struct ResultRow;
 struct RomaTable;
 struct SearchLimits;
 struct SettingsState;
@@ -87,6 +89,14 @@ class frm_main : public QWidget {
   // The copy marker gClipTag / gClipIdx and which fields show the copied colour.
   const CopyHighlight& copyMarker() const;
 
+  // The copy forms (frm_main_copy.cpp). The context menu of detail field `field` (0..12) or of the
+  // list's row at display position `row` (the other one -1): the further strings of the picked
+  // row, each copied as a click copies a field, with the same half-second highlight of the field
+  // or of the row the menu was opened on. Opens at the screen point at, without waiting.
+  void showCopyMenu(int field, int row, const QPoint& at);
+  // The copy menu while it is open, otherwise null.
+  QMenu* copyMenu() const;
+
   // Window-side handlers (frm_main.cpp).
   void Form_Activate();
   void BtnEND_Click();
@@ -126,6 +136,7 @@ class frm_main : public QWidget {
   QComboBox* cmbCITY;
   WrapButton* BtnCITY;
   ResultListView* ListView1;
+  QLabel* LblCount;  // under the list's right end: how many records it holds
   QLabel* Label8;
   QLabel* Label2;
   std::array<ClipField*, 13> Txtclip;
@@ -149,6 +160,14 @@ class frm_main : public QWidget {
   void setTabOrderChain();
   void ListSetup();
   void setUpRefresh();
+  void setUpCopyForms();
+  // Names the detail fields (accessible names, tooltips) for what they hold for a row of the kind.
+  void nameDetailFields(bool businessRow);
+  // The steps a copy shares: the clipboard emptied and given text (false, after showing why, when
+  // it refuses); the copied colour on detail field index or on the list's row for half a second.
+  bool putOnClipboard(const QString& text);
+  void showFieldCopied(int index);
+  void showRowCopied(int row);
 
   // The search side's state and its adapters (frm_main_search.cpp), made on first use.
   class SearchSide;
@@ -161,6 +180,8 @@ class frm_main : public QWidget {
   std::function<bool()> startUp_;
   OpenWindows windows_;
   QPointer<frm_説明1> help_;
+  std::optional<ResultRow> picked_;  // the row the detail fields show
+  QPointer<QMenu> copyMenu_;
 };
 
 }  // namespace telmaro

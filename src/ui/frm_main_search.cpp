@@ -214,32 +214,48 @@ void frm_main::ListView1_ItemClick(const ResultRow& row) {
     Txtclip[i]->setText(fields[i]);
     Txtclip[i]->setCursorPosition(0);  // a long text shows its beginning
   }
+  picked_ = row;
+  nameDetailFields(isBusinessRow(row));
 }
 
 void frm_main::F_ClrClip() {
   for (ClipField* field : Txtclip) field->setText(QString());
+  picked_.reset();
 }
 
 void frm_main::Txtclip_Click(int index) {
   if (index < 0 || index >= int(Txtclip.size())) return;
+  if (putOnClipboard(Txtclip[std::size_t(index)]->text())) showFieldCopied(index);
+}
+
+bool frm_main::putOnClipboard(const QString& text) {
   SearchSide& s = side();
-  ClipField* field = Txtclip[std::size_t(index)];
   // Each failing step is shown and skips the steps after it.
   if (std::optional<QString> failed = s.clipboard->clear()) {
     boxes_.ok(*failed);
-    return;
+    return false;
   }
-  if (std::optional<QString> failed = s.clipboard->setText(clipboardText(field->text()))) {
+  if (std::optional<QString> failed = s.clipboard->setText(clipboardText(text))) {
     boxes_.ok(*failed);
-    return;
+    return false;
   }
-  setTextColour(field, kCopiedColour);
+  return true;
+}
+
+void frm_main::showFieldCopied(int index) {
+  setTextColour(Txtclip[std::size_t(index)], kCopiedColour);
   Timer1->start(CopyHighlight::kIntervalMs);  // a copy while the half second runs restarts it
-  s.highlight.copied(index);
+  side().highlight.copied(index);
+}
+
+void frm_main::showRowCopied(int row) {
+  ListView1->rows().setFlashedRow(row, kCopiedColour);
+  Timer1->start(CopyHighlight::kIntervalMs);
 }
 
 void frm_main::Timer1_Timer() {
   Timer1->stop();  // one tick per copy
+  ListView1->rows().setFlashedRow(-1);
   SearchSide& s = side();
   const bool marked = s.highlight.gClipTag() == u"Txtclip";
   // Every field copied since the last tick returns to rest, not only the last one.

@@ -1,5 +1,5 @@
 // The keyboard path from the result list to the clipboard, through the real window: moving the
-// list's current row with the keys picks that row as a click on its first column does; Space,
+// list's current row with the keys picks that row as a click on it does; Space,
 // Enter and Ctrl+C on a focused detail field copy it as a click does, with the same highlight.
 // And what reaches the clipboard: a record's text exactly, without the control characters a
 // damaged or hostile database may hold.
@@ -45,7 +45,7 @@ class KeyboardPathTest : public QObject {
 
   void movingTheCurrentRowPicksIt_data();
   void movingTheCurrentRowPicksIt();
-  void clicksInOtherColumnsStillPickNothing();
+  void clicksInOtherColumnsPickTheirRow();
   void keysOnADetailFieldCopyIt_data();
   void keysOnADetailFieldCopyIt();
   void controlCharactersNeverReachTheClipboard();
@@ -133,7 +133,7 @@ void KeyboardPathTest::movingTheCurrentRowPicksIt() {
   const int current = w().ListView1->currentIndex().row();
   QVERIFY(current >= 0);
   const ResultRow row = w().ListView1->rows().rowAt(current);
-  // The fields show the current row, exactly as a click on its first column fills them.
+  // The fields show the current row, exactly as a click on it fills them.
   const auto expected = detailFieldsOf(row);
   for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(w().Txtclip[i]->text(), expected[i]);
   if (code == u"page") {
@@ -143,14 +143,14 @@ void KeyboardPathTest::movingTheCurrentRowPicksIt() {
   }
 }
 
-// Moving by the mouse is a click: a click in another column moves the current row but picks nothing.
-void KeyboardPathTest::clicksInOtherColumnsStillPickNothing() {
+// Moving by the mouse is a click: a click in another column moves the current row and picks it.
+void KeyboardPathTest::clicksInOtherColumnsPickTheirRow() {
   searchAll();
   ResultListView& list = *w().ListView1;
   const QRect cell = list.visualRect(list.model()->index(3, 1));
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
   QCOMPARE(list.currentIndex().row(), 3);
-  QCOMPARE(shownCode(), QString());
+  QCOMPARE(shownCode(), u"0600004"_qs);
 }
 
 void KeyboardPathTest::keysOnADetailFieldCopyIt_data() {

@@ -1,5 +1,5 @@
-// The result list: its columns, the header-click sort that stays applied, and the first-column
-// pick, all driven through real mouse events on the shown window.
+// The result list: its columns, the header-click sort that stays applied, and the pick by a click
+// on any cell, all driven through real mouse events on the shown window.
 #include "UiTestSupport.h"
 
 #include "search/ResultRows.h"
@@ -7,6 +7,7 @@
 #include "ui/ResultListView.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,7 +41,8 @@ class ResultListTest : public QObject {
   void secondClickKeepsOrder();
   void laterRowsLandSorted();
   void clickOnEmptyListSortsLaterRows();
-  void onlyFirstColumnPicks();
+  void anyCellPicksItsRow();
+  void countShownUnderTheList();
   void nothingFoundIsPaintedUntilTheNextSearchOrRow();
   void longTextsAreCutForTheDisplayOnly();
   void keysMoveTheCurrentRowAndKeepItInSight();
@@ -164,23 +166,49 @@ void ResultListTest::clickOnEmptyListSortsLaterRows() {
   QCOMPARE(postals(), (QStringList{u"100-0000"_qs, u"900-0000"_qs}));
 }
 
-void ResultListTest::onlyFirstColumnPicks() {
+void ResultListTest::anyCellPicksItsRow() {
   main_->window->resultList().addRows(ResultRows::of({row(20, u"200-0000"_qs), row(10, u"100-0000"_qs)}));
-  clickHeader(0);
+  clickHeader(0);  // displayed: id 10, then id 20
   QSignalSpy picked(&list(), &ResultListView::rowPicked);
-  for (int column = 1; column <= 6; ++column) clickCell(0, column);
-  QCOMPARE(picked.count(), 0);
-  QVERIFY(list().selectionModel()->selectedIndexes().isEmpty());
+  for (int column : {0, 1, 2, 3, 4, 5, 6, 10}) {
+    const int shown = column % 2;
+    clickCell(shown, column);
+    QCOMPARE(picked.count(), 1);
+    const auto pickedRow = picked.takeFirst().at(0).value<ResultRow>();
+    QCOMPARE(pickedRow.text, shown == 0 ? u"     10"_qs : u"     20"_qs);
+    QCOMPARE(pickedRow.sub[1], shown == 0 ? u"100-0000"_qs : u"200-0000"_qs);
+    // The row is marked in its first column, wherever it was clicked; never the whole row.
+    const QModelIndexList selected = list().selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front(), list().model()->index(shown, 0));
+  }
+}
 
-  clickCell(1, 0);  // the displayed second row: id 20 after the sort
-  QCOMPARE(picked.count(), 1);
-  const auto pickedRow = picked.at(0).at(0).value<ResultRow>();
-  QCOMPARE(pickedRow.text, u"     20"_qs);
-  QCOMPARE(pickedRow.sub[1], u"200-0000"_qs);
-  // Only the first column's cell is selected, never the whole row.
-  const QModelIndexList selected = list().selectionModel()->selectedIndexes();
-  QCOMPARE(selected.size(), 1);
-  QCOMPARE(selected.front().column(), 0);
+// The number of rows, under the list's right end in the free part of Label8's line: empty until a
+// search has loaded, "0件" when it found nothing, the count with its thousands separated.
+void ResultListTest::countShownUnderTheList() {
+  frm_main& w = *main_->window;
+  QCOMPARE(w.LblCount->text(), QString());
+  std::vector<ResultRow> many;
+  for (int i = 1; i <= 1022; ++i) many.push_back(row(i, u"100-0000"_qs));
+  w.resultList().addRows(ResultRows::of(many));
+  QCOMPARE(w.LblCount->text(), u"1,022件"_qs);
+  w.resultList().addRows(ResultRows::of({row(2000, u"100-0000"_qs)}));  // a second load of the same search
+  QCOMPARE(w.LblCount->text(), u"1,023件"_qs);
+  w.resultList().clearRows();
+  QCOMPARE(w.LblCount->text(), QString());
+  w.resultList().addRows(ResultRows());
+  QCOMPARE(w.LblCount->text(), u"0件"_qs);
+
+  // In Label8's line, ending where the list ends, clear of Label8's text even for the whole
+  // country's count.
+  QCOMPARE(w.LblCount->geometry().right(), w.ListView1->geometry().right());
+  QCOMPARE(w.LblCount->y(), w.Label8->y());
+  QCOMPARE(w.LblCount->height(), w.Label8->height());
+  QCOMPARE(w.LblCount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  const int label8Ends = w.Label8->x() + w.Label8->fontMetrics().horizontalAdvance(w.Label8->text());
+  const int countBegins = w.LblCount->geometry().right() - w.LblCount->fontMetrics().horizontalAdvance(u"146,927件"_qs);
+  QVERIFY2(label8Ends + 20 < countBegins, qPrintable(QStringLiteral("%1, %2").arg(label8Ends).arg(countBegins)));
 }
 
 // Pixels of the list's row area that are not its background colour.

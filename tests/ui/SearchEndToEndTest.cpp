@@ -1,5 +1,5 @@
 // The whole look-up on a fixture database through the real window and real key and mouse
-// events: typing a romaji name, Enter, the rows, the pick in the first column, the thirteen
+// events: typing a romaji name, Enter, the rows, the pick by a click on a row, the thirteen
 // detail strings, the copy to the clipboard with its yellow half second; the pick lists and the
 // city search; two searches in one pass of events; a clipboard that refuses; a database that
 // goes away after start-up.
@@ -61,7 +61,7 @@ class SearchEndToEndTest : public QObject {
   void cleanup() { window_.reset(); }
 
   void typeEnterPickCopy();
-  void onlyTheFirstColumnPicks();
+  void anyCellPicksTheRow();
   void copiesInQuickSuccessionAllReturnToBlack();
   void refusedClipboardIsShownAndSkipsTheRest();
   void prefectureCityAndCitySearch();
@@ -171,12 +171,12 @@ void SearchEndToEndTest::typeEnterPickCopy() {
   for (ClipField* f : w().Txtclip) QVERIFY(f->text().isEmpty());
 }
 
-void SearchEndToEndTest::onlyTheFirstColumnPicks() {
+void SearchEndToEndTest::anyCellPicksTheRow() {
   typeAndEnter(u"shinjuku"_qs);
-  for (int column = 1; column < 7; ++column) clickCell(1, column);
-  for (ClipField* f : w().Txtclip) QVERIFY(f->text().isEmpty());
-  clickCell(1, 0);
-  QCOMPARE(w().Txtclip[1]->text(), u"160-0021"_qs);
+  for (int column = 0; column < 7; ++column) {
+    clickCell(column % 2, column);
+    QCOMPARE(w().Txtclip[1]->text(), column % 2 ? u"160-0021"_qs : u"160-0022"_qs);
+  }
 }
 
 void SearchEndToEndTest::copiesInQuickSuccessionAllReturnToBlack() {
