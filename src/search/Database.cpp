@@ -1,17 +1,89 @@
 // SQLite behind the Connection / Recordset operations of Database.h.
 #include "search/Database.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
+#include <QUrl>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 namespace telmaro {
+namespace {
+
+// The shared-memory index files ("-shm") that connections of this process opened beside
+// databases with a write-ahead log. One that was not there before the first of them opened it
+// was made by this process, which only reads: once the last of them has closed it, it is
+// removed, unless a connection of another process still uses it.
+class SharedMemoryFiles {
+ public:
+  void opened(const QByteArray& path, bool existed) {
+    std::lock_guard lock(mutex_);
+    Use& use = uses_[path];
+    if (use.open++ == 0) use.ours = !existed;
+  }
+
+  void closed(const QByteArray& path) {
+    std::unique_lock lock(mutex_);
+    const auto it = uses_.find(path);
+    if (it == uses_.end() || --it->second.open > 0) return;
+    const bool ours = it->second.ours;
+    uses_.erase(it);
+    if (ours) removeUnlessUsed(path);
+  }
+
+ private:
+  struct Use {
+    int open = 0;
+    bool ours = false;
+  };
+
+  // The engine keeps a read lock on the index's "dead man switch" byte (offset 128) for as long
+  // as a connection uses the index. A lock of this open file description is tested, since the
+  // process's own record locks would not count against one of the process's own.
+  static void removeUnlessUsed(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) ::unlink(path.constData());
+    ::close(fd);
+  }
+
+  std::mutex mutex_;
+  std::map<QByteArray, Use> uses_;
+};
+
+SharedMemoryFiles& sharedMemoryFiles() {
+  static SharedMemoryFiles files;
+  return files;
+}
+
+}  // namespace
 
 // The count of one statement against its connection's bounds, kept by the progress handler.
+// Shared by a connection and its record sets, so it ends once the engine's handle is closed;
+// then the shared-memory index the connection used is given back.
 struct StatementWatch {
   using Clock = std::chrono::steady_clock;
+
+  StatementWatch() = default;
+  StatementWatch(const StatementWatch&) = delete;
+  StatementWatch& operator=(const StatementWatch&) = delete;
+  ~StatementWatch() {
+    if (!sharedMemoryFile.isEmpty()) sharedMemoryFiles().closed(sharedMemoryFile);
+  }
+
+  QByteArray sharedMemoryFile;  // "-shm" of a database opened with its log; empty otherwise
 
   Connection::Bounds bounds;
   Clock::time_point deadline;
@@ -138,6 +210,43 @@ bool holdsWordAs(const QString& text) {
   return false;
 }
 
+// How a file is opened. A database in write-ahead-log mode makes the engine create "-wal" and
+// "-shm" files beside it when they are missing, and fail where it cannot (a read-only folder or
+// mount), although this program only reads. With no log of any content beside it, the file
+// alone holds all of the data: it is opened immutable, which takes no lock and makes and writes
+// nothing. A log with content holds committed pages that belong to the data, so the engine
+// reads the file with its log, through the shared-memory index.
+enum class Access { Plain, Immutable, WithLog };
+
+// True when the file's header (bytes 18 and 19, the write and read versions) says
+// write-ahead-log mode.
+bool inWalMode(const QByteArray& native) {
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  unsigned char versions[2] = {0, 0};
+  const ssize_t got = ::pread(fd, versions, sizeof versions, 18);
+  ::close(fd);
+  return got == 2 && (versions[0] == 2 || versions[1] == 2);
+}
+
+// The path the engine gives a file beside the database: the links of path resolved.
+QByteArray besideFile(const QByteArray& native, const char* suffix) {
+  const std::unique_ptr<char, decltype(&::free)> real(::realpath(native.constData(), nullptr), &::free);
+  return QByteArray(real ? real.get() : native.constData()) + suffix;
+}
+
+Access accessFor(const QByteArray& native) {
+  if (!inWalMode(native)) return Access::Plain;
+  struct stat log {};
+  const bool hasLog = ::stat(besideFile(native, "-wal").constData(), &log) == 0 && log.st_size > 0;
+  return hasLog ? Access::WithLog : Access::Immutable;
+}
+
+// "file:" with the path percent-encoded, so that "?", "#" and "%" in it stay part of the name.
+QByteArray immutableUri(const QByteArray& native) {
+  return "file:" + QUrl::toPercentEncoding(QString::fromUtf8(native), "/") + "?immutable=1";
+}
+
 }  // namespace
 
 // ---- Connection -----------------------------------------------------------------------------
@@ -168,20 +277,45 @@ DbStatus Connection::open(const QString& path) {
     sqlite3_soft_heap_limit64(kSoftHeapLimit);
     sqlite3_hard_heap_limit64(kHardHeapLimit);
   });
+  const Access access = accessFor(native);
+  const QByteArray shm = access == Access::WithLog ? besideFile(native, "-shm") : QByteArray();
+  const bool shmExisted = !shm.isEmpty() && ::access(shm.constData(), F_OK) == 0;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (access == Access::Immutable ? SQLITE_OPEN_URI : 0);
+  const int rc = sqlite3_open_v2(access == Access::Immutable ? immutableUri(native).constData() : native.constData(),
+                                 &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     DbError error = errorOf(db, rc);
     sqlite3_close_v2(db);
     return error;
   }
-  sqlite3_extended_result_codes(db, 1);
-  if (DbStatus failed = harden(db)) {
+  auto watch = std::make_shared<StatementWatch>();
+  const auto fail = [&](DbError error) -> DbStatus {
     sqlite3_close_v2(db);
-    return failed;
+    return error;  // the watch goes here, and with it the index, should the engine have made one
+  };
+  if (!shm.isEmpty()) {
+    sharedMemoryFiles().opened(shm, shmExisted);
+    watch->sharedMemoryFile = shm;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  if (DbStatus failed = harden(db)) return fail(*failed);
+  if (access == Access::WithLog) {
+    // The log is read at the first statement; where its index cannot be made (a read-only
+    // folder), say which file stands in the way rather than that the database cannot be opened.
+    const int read = sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) {
+      DbError error = errorOf(db, read);
+      if ((read & 0xff) == SQLITE_CANTOPEN || (read & 0xff) == SQLITE_READONLY) {
+        error.description = QStringLiteral("%1: 書きかけの変更（%2）を読むための %3 を作れません（%4）")
+                                .arg(path, QString::fromUtf8(besideFile(native, "-wal")), QString::fromUtf8(shm),
+                                     error.description);
+      }
+      return fail(error);
+    }
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  watch_ = std::make_shared<StatementWatch>();
+  watch_ = std::move(watch);
   sqlite3_progress_handler(db, kProgressSteps, onProgress, watch_.get());
   db_ = db;
   return std::nullopt;

@@ -3,7 +3,9 @@
 // Every caller works in the same order: open a Connection on the file's full path, execute one
 // SQL text, read the Recordset forward (eof / field / moveNext), close the record set, close the
 // connection. Nothing stays open between events. The file is opened read-only and is never
-// created: opening a path that holds no ordinary file fails and leaves nothing behind.
+// created: opening a path that holds no ordinary file fails and leaves nothing behind. A file in
+// write-ahead-log mode opens wherever it lies, a read-only folder or mount included, and the
+// program leaves beside it no log or index of its own making.
 //
 // The file may come from anywhere, so it is read as untrusted input: no trigger or view of the
 // file's making is ever run, its schema is not trusted to call functions with side effects,
@@ -52,7 +54,13 @@ class Connection {
   Connection& operator=(Connection&& other) noexcept;
 
   // Opens the database file at path, read-only. Fails (SQLITE_CANTOPEN) when path is not an
-  // ordinary file, so that directories and FIFOs are refused without blocking.
+  // ordinary file, so that directories and FIFOs are refused without blocking. A file in
+  // write-ahead-log mode with no log of any content beside it is opened immutable: the engine
+  // takes no lock and makes no file, and reads the file alone, which then holds all the data.
+  // One with a log is read with the log's committed pages, through the log's shared-memory index
+  // ("-shm"); an index this process had to make is removed once its last connection of the
+  // process has closed, unless another process uses it. Where the index cannot be made (a
+  // read-only folder without one), the open fails with a message naming it.
   DbStatus open(const QString& path);
 
   // Prepares one SQL text, binds params to ?1, ?2, ... as text, and steps to the first row.

@@ -1,9 +1,13 @@
-// The database layer: values and Null, field names, the missing-field number, and failures that
-// must neither crash nor create or change a file.
+// The database layer: values and Null, field names, the missing-field number, failures that must
+// neither crash nor create or change a file, and files in write-ahead-log mode wherever they lie.
 #include "search/Database.h"
 #include "search/Schema.h"
+#include "search/TextPrint.h"
 #include "support/Fixtures.h"
+#include "support/Unprivileged.h"
+#include "support/WalFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -182,6 +186,83 @@ TEST(Database, ARecordSetMayOutliveItsConnectionsClose) {
   EXPECT_EQ(*rs->field(u"a"), std::optional<QString>("x"));
   EXPECT_FALSE(rs->moveNext());
   rs->close();
+}
+
+// A database in write-ahead-log mode, in a folder this program may write to and in one it may
+// not: it opens, reads what was committed (the killed writer's first transaction, never the one
+// it was in), and leaves the folder as it was, with no log or index of the program's making.
+TEST(Database, WalDatabasesOpenAnywhereAndLeaveTheFolderAsItWas) {
+  enum class Left { CleanClose, KilledWriter, KilledWriterIndexLost };
+  const struct {
+    const char* what;
+    Left left;
+    bool readOnlyFolder;
+    const char* value;  // what row 5 reads; nullptr: the open fails, naming the missing index
+  } cases[] = {
+      {"closed cleanly", Left::CleanClose, false, "old"},
+      {"closed cleanly, read-only folder", Left::CleanClose, true, "old"},
+      {"killed writer", Left::KilledWriter, false, "committed"},
+      {"killed writer, read-only folder", Left::KilledWriter, true, "committed"},
+      {"killed writer, index lost", Left::KilledWriterIndexLost, false, "committed"},
+      {"killed writer, index lost, read-only folder", Left::KilledWriterIndexLost, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const QString path = dir.file("TELMARO.MDB");
+    test::makeDatabase(path, "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                             " INSERT INTO t SELECT i, CASE i WHEN 5 THEN 'old' ELSE 'row' || i END FROM n;");
+    if (c.left == Left::CleanClose) {
+      test::makeWalMode(path);
+    } else {
+      test::killWriterMidTransaction(path, "UPDATE t SET a = 'committed' WHERE id = 5",
+                                     "UPDATE t SET a = hex(randomblob(300))");
+      ASSERT_GT(QFileInfo(path + "-wal").size(), 0) << c.what;
+      if (c.left == Left::KilledWriterIndexLost) {
+        ASSERT_TRUE(QFile::remove(path + "-shm"));
+      }
+    }
+    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const QStringList before = listing();
+    ASSERT_EQ(test::readFile(path).mid(18, 2), QByteArray("\x02\x02", 2)) << c.what;
+
+    // Read-only: the folder's mode, for an ordinary user where root would write all the same.
+    std::optional<test::Unprivileged> user;
+    if (c.readOnlyFolder) {
+      ASSERT_EQ(::chmod(dir.path().toUtf8().constData(), 0555), 0);
+      user.emplace();
+      if (!user->ok()) {
+        user.reset();
+        ::chmod(dir.path().toUtf8().constData(), 0755);
+        GTEST_SKIP() << "running as root, and the effective user id cannot be changed";
+      }
+    }
+    {
+      Connection first, second;
+      const DbStatus opened = first.open(path);
+      if (!c.value) {
+        ASSERT_TRUE(opened) << c.what;
+        EXPECT_TRUE(opened->description.contains("TELMARO.MDB-shm")) << c.what << ": " << opened->description.toStdString();
+      } else {
+        ASSERT_FALSE(opened) << c.what << ": " << opened->description.toStdString();
+        ASSERT_FALSE(second.open(path)) << c.what;
+        for (Connection* conn : {&first, &second}) {
+          auto rs = conn->execute("SELECT a, (SELECT count(*) FROM t) FROM t WHERE id = 5");
+          ASSERT_TRUE(rs) << c.what << ": " << rs.error().description.toStdString();
+          EXPECT_EQ(rs->value(0), std::optional<QString>(c.value)) << c.what;
+          EXPECT_EQ(rs->value(1), std::optional<QString>("2000")) << c.what;
+        }
+        // The second connection still uses whatever the first had.
+        first.close();
+        auto again = second.execute("SELECT a FROM t WHERE id = 5");
+        ASSERT_TRUE(again) << c.what << ": " << again.error().description.toStdString();
+        EXPECT_EQ(again->value(0), std::optional<QString>(c.value)) << c.what;
+      }
+    }
+    user.reset();
+    ::chmod(dir.path().toUtf8().constData(), 0755);
+    EXPECT_EQ(listing(), before) << c.what;
+  }
 }
 
 // A query of the program's own that would never end: each bound stops it, at execute() or at a

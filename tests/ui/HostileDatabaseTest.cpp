@@ -1,20 +1,26 @@
 // The real window over database files made to hurt it, and over searches that run long: views,
 // a virtual table, generated columns and a 200 MB value are refused with a message naming the
-// fault, in bounded time and leaving the file as it was; a long search offers to be stopped and
+// fault, in bounded time and leaving the file as it was; a file in write-ahead-log mode, left so by
+// a clean close or by a killed writer, opens in a read-only folder as in a writable one and the
+// window leaves no file beside it; a long search offers to be stopped and
 // stops on Esc or on the label's button, or at its time limit with a message, leaving an empty
 // list; after any failed search the focus is on the list before the box appears, so the key
 // that closes the box cannot start the search again.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 #include "support/HostileDatabases.h"
+#include "support/Unprivileged.h"
+#include "support/WalFixtures.h"
 
 #include "search/SearchRun.h"
+#include "startup/StartUp.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +93,8 @@ class HostileDatabaseTest : public QObject {
   void aHostilePrefectureTableIsRefusedByTheList();
   void aTwoHundredMegabyteValueIsRefusedNotShown();
   void triggersNeverRun();
+  void aWalDatabaseServesInAnyFolderAndLeavesNothing_data();
+  void aWalDatabaseServesInAnyFolderAndLeavesNothing();
   void aLongSearchStops_data();
   void aLongSearchStops();
   void aSearchPastItsTimeLimitStopsWithAMessage();
@@ -223,6 +231,57 @@ void HostileDatabaseTest::triggersNeverRun() {
   QVERIFY2(boxes_.shown.isEmpty(), qPrintable(boxes_.shown.value(0)));
   QCOMPARE(rowCount(), 1);
   QCOMPARE(test::readFile(path()), before);
+}
+
+void HostileDatabaseTest::aWalDatabaseServesInAnyFolderAndLeavesNothing_data() {
+  QTest::addColumn<bool>("killedWriter");
+  QTest::addColumn<bool>("readOnlyFolder");
+  QTest::addColumn<QString>("town");  // 町域名 of 1600022 as the search shows it
+  QTest::newRow("closed cleanly") << false << false << QStringLiteral("新宿");
+  QTest::newRow("closed cleanly, read-only folder") << false << true << QStringLiteral("新宿");
+  QTest::newRow("killed writer") << true << false << QStringLiteral("WALDATA");
+  QTest::newRow("killed writer, read-only folder") << true << true << QStringLiteral("WALDATA");
+}
+
+// The start-up's probe, the prefecture list and a search, over the file as another program left
+// it: the window reads what that program committed and never what it was still writing.
+void HostileDatabaseTest::aWalDatabaseServesInAnyFolderAndLeavesNothing() {
+  QFETCH(bool, killedWriter);
+  QFETCH(bool, readOnlyFolder);
+  QFETCH(QString, town);
+  test::makeDatabase(path(), test::smallPostalData());
+  if (killedWriter) {
+    test::killWriterMidTransaction(path(), QStringLiteral("UPDATE ZIPDATA SET 町域名漢字 = 'WALDATA' WHERE id = 5"),
+                                   QStringLiteral("UPDATE ZIPDATA SET 町域名カタカナ = hex(randomblob(400))"));
+  } else {
+    test::makeWalMode(path());
+  }
+  const auto listing = [&] { return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+  const QStringList before = listing();
+  QVERIFY(test::openToOthers(dir_->path()));
+  if (readOnlyFolder) QVERIFY(::chmod(dir_->path().toUtf8().constData(), 0555) == 0);
+  {
+    std::optional<test::Unprivileged> user;
+    if (readOnlyFolder) user.emplace();
+    if (user && !user->ok()) {
+      user.reset();
+      ::chmod(dir_->path().toUtf8().constData(), 0755);
+      QSKIP("running as root, and the effective user id cannot be changed");
+    }
+    window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [this] { return F_ChkMDB(settings_); });
+    QVERIFY(window_->Form_Load());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(w().cmbKEN->count(), 4);
+    searchFor(QStringLiteral("shinjuku"));
+    QVERIFY2(boxes_.shown.isEmpty(), qPrintable(boxes_.shown.value(0)));
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(w().ListView1->rows().rowAt(0).sub[4], town);
+    window_->close();
+    window_.reset();
+  }
+  ::chmod(dir_->path().toUtf8().constData(), 0755);
+  QCOMPARE(listing(), before);
 }
 
 void HostileDatabaseTest::aLongSearchStops_data() {
