@@ -5,7 +5,7 @@
 #include "search/TextPrint.h"
 #include "support/Fixtures.h"
 #include "support/Unprivileged.h"
-#include "support/WalFixtures.h"
+#include "support/InterruptedWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "support/Fixtures.h"
 #include "support/HostileDatabases.h"
 #include "support/Unprivileged.h"
-#include "support/WalFixtures.h"
+#include "support/InterruptedWriter.h"
 
 #include "search/SearchRun.h"
 #include "startup/StartUp.h"
