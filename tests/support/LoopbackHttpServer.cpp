@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,24 @@ class LoopbackHttpServer::Thread : public QThread {
     for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket.write(head);
-    socket.write(r.sendBytes < 0 ? r.body : r.body.left(r.sendBytes));
+    const QByteArray body = r.sendBytes < 0 ? r.body : r.body.left(r.sendBytes);
+    if (r.trickleMs > 0) {
+      auto* timer = new QTimer(&socket);
+      auto sent = std::make_shared<qsizetype>(0);
+      QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, sent, body, r] {
+        socket.write(body.mid(*sent, r.trickleBytes));
+        socket.flush();
+        *sent += r.trickleBytes;
+        if (*sent >= body.size()) {
+          timer->stop();
+          if (!r.hang) socket.disconnectFromHost();
+        }
+      });
+      QObject::connect(&socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
+      timer->start(r.trickleMs);
+      return;
+    }
+    socket.write(body);
     socket.flush();
     if (!r.hang) socket.disconnectFromHost();
   }

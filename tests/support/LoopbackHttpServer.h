@@ -1,6 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests, running in a thread of its own
 // so that a test can block on a child process meanwhile. Each path answers as told: any status
-// and body, a body cut short or left hanging, a redirect. Unknown paths get 404.
+// and body, a body cut short, left hanging or sent a trickle at a time, a redirect. Unknown
+// paths get 404.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +28,10 @@ class LoopbackHttpServer {
     bool announceLength = true;  // send Content-Length (of the whole body)
     qint64 sendBytes = -1;       // send only this many bytes of the body (-1: all)
     bool hang = false;           // after sending, keep the connection open and send nothing more
+    // When above 0: the body goes out trickleBytes at a time, one piece every trickleMs, and
+    // the connection is closed after the last (a server that is slow but never stalls).
+    int trickleMs = 0;
+    int trickleBytes = 1;
   };
 
   // A certificate and its private key (PEM) to answer over TLS with.

@@ -4,6 +4,7 @@
 #include "download/UrlRules.h"
 #include "mkdb/InputFile.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -12,10 +13,15 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <cerrno>
+#include <deque>
 #include <memory>
 
 namespace telmaro::download {
 namespace {
+
+// How often the rate of an answer is taken, at most.
+constexpr int kRateSampleMs = 1000;
 
 // How much of an answer is kept to show in a message.
 constexpr qsizetype kHeadBytes = 512;
@@ -24,6 +30,18 @@ constexpr int kShownChars = 80;
 QString seconds(int ms) { return QString::number(ms / 1000.0, 'g', 3) + QStringLiteral(" s"); }
 
 QString bytesText(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes")); }
+
+// "15 minutes", "1.5 s": a limit as the messages give it.
+QString durationText(int ms) {
+  if (ms >= 60000 && ms % 60000 == 0) {
+    const int minutes = ms / 60000;
+    return QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+  }
+  return seconds(ms);
+}
+
+// A file write failed for want of room (a full disk, or the user's quota used up).
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // "HTTP 404 Not Found, text/html, beginning "<!DOCTYPE..."": what the server sent.
 QString answerText(const QNetworkReply& reply, const QByteArray& head) {
@@ -39,6 +57,15 @@ QString answerText(const QNetworkReply& reply, const QByteArray& head) {
 }
 
 }  // namespace
+
+QString rateText(double bytesPerSecond) {
+  if (bytesPerSecond < 1024) {
+    const qint64 n = qint64(bytesPerSecond);
+    return QString::number(n) + (n == 1 ? QStringLiteral(" byte/s") : QStringLiteral(" bytes/s"));
+  }
+  const double kb = bytesPerSecond / 1024;
+  return (kb < 100 ? QString::number(kb, 'g', 3) : QString::number(kb, 'f', 0)) + QStringLiteral(" KB/s");
+}
 
 QString firstBytesAsText(const QByteArray& bytes, int max) {
   // Read as UTF-8 (what servers mostly send), bytes that are not showing as U+FFFD; line
@@ -61,12 +88,17 @@ QString firstBytesAsText(const QByteArray& bytes, int max) {
 }
 
 FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString& path, const FetchLimits& limits,
-                  const std::function<void(qint64, qint64)>& progress) {
+                  const std::function<void(qint64, qint64)>& progress, const QDeadlineTimer& deadline) {
   FetchResult result;
   const QString where = shown(url);
   QFile file(path);
+  // The file's own name is a temporary one the user never sees: a message names the address.
+  const auto cannotStore = [&](int error) {
+    result.diskFull = noRoom(error);
+    return where + QStringLiteral(": cannot store what came: ") + file.errorString();
+  };
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    result.error = QStringLiteral("%1: cannot write: %2").arg(path, file.errorString());
+    result.error = cannotStore(errno);
     return result;
   }
 
@@ -80,9 +112,14 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
 
   std::unique_ptr<QNetworkReply> reply(network.get(request));
   QEventLoop loop;
-  QTimer connectTimer, stallTimer;
+  QTimer connectTimer, stallTimer, rateTimer, totalTimer;
   connectTimer.setSingleShot(true);
   stallTimer.setSingleShot(true);
+  totalTimer.setSingleShot(true);
+  // (time since the request was sent, bytes received by then), oldest first, for the rate over
+  // the last rateWindowMs.
+  QElapsedTimer sinceSent;
+  std::deque<std::pair<qint64, qint64>> samples;
   std::optional<QString> failure;
   QByteArray head;
   qint64 received = 0, announced = 0;
@@ -94,6 +131,11 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
   QObject::connect(reply.get(), &QNetworkReply::requestSent, [&] {
     connectTimer.stop();
     stallTimer.start(limits.stallMs);
+    if (!sinceSent.isValid()) {
+      sinceSent.start();
+      samples.emplace_back(0, received);
+      rateTimer.start(std::min(kRateSampleMs, std::max(1, limits.rateWindowMs / 10)));
+    }
   });
   QObject::connect(reply.get(), &QNetworkReply::redirected, [&](const QUrl& target) {
     if (auto why = refuseRedirect(target)) return stop(*why);
@@ -117,7 +159,8 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
       return stop(QStringLiteral("the answer exceeds the limit of %1").arg(bytesText(limits.maxBytes)));
     if (head.size() < kHeadBytes) head += chunk.left(kHeadBytes - head.size());
     if (file.write(chunk) != chunk.size()) {
-      if (!failure) failure = QStringLiteral("%1: cannot write: %2").arg(path, file.errorString());
+      const int error = errno;
+      if (!failure) failure = cannotStore(error);
       return reply->abort();
     }
     if (progress) progress(received, announced);
@@ -127,11 +170,32 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
   QObject::connect(&stallTimer, &QTimer::timeout, [&] {
     stop(QStringLiteral("the server sent nothing for %1 (after %2)").arg(seconds(limits.stallMs), bytesText(received)));
   });
+  QObject::connect(&rateTimer, &QTimer::timeout, [&] {
+    const qint64 now = sinceSent.elapsed();
+    samples.emplace_back(now, received);
+    // The oldest sample kept is the last one at least a window back.
+    while (samples.size() > 2 && samples[1].first <= now - limits.rateWindowMs) samples.pop_front();
+    const auto [then, bytesThen] = samples.front();
+    if (now - then < limits.rateWindowMs) return;
+    const double rate = double(received - bytesThen) * 1000.0 / double(now - then);
+    if (rate < double(limits.minRate)) {
+      stop(QStringLiteral("too slow: %1 in the last %2 (%3), less than the %4 a download must keep up; stopped after %5")
+               .arg(bytesText(received - bytesThen), seconds(int(now - then)), rateText(rate),
+                    rateText(double(limits.minRate)), bytesText(received)));
+    }
+  });
+  QObject::connect(&totalTimer, &QTimer::timeout, [&] {
+    stop(QStringLiteral("the downloads took longer than their limit of %1 in all; stopped after %2")
+             .arg(durationText(limits.totalMs), bytesText(received)));
+  });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   connectTimer.start(limits.connectMs);
+  if (!deadline.isForever()) totalTimer.start(static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
   if (!reply->isFinished()) loop.exec();
   connectTimer.stop();
   stallTimer.stop();
+  rateTimer.stop();
+  totalTimer.stop();
   result.bytes = received;
 
   if (failure) {
@@ -164,7 +228,7 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
     return result;
   }
   if (!file.flush()) {
-    result.error = QStringLiteral("%1: cannot write: %2").arg(path, file.errorString());
+    result.error = cannotStore(errno);
     return result;
   }
   file.close();

@@ -6,8 +6,9 @@
 #include "mkdb/InputFile.h"
 #include "mkdb/MdbChanges.h"
 #include "mkdb/SignalCleanup.h"
+#include "mkdb/TempOutput.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSslSocket>
@@ -51,35 +52,31 @@ const std::vector<Source>& sources() {
   return list;
 }
 
-// The download folder, removed with what is in it however the refresh ends (but SIGKILL).
+// The download folder, beside the output under a temporary name of the output's own, removed
+// with what is in it however the refresh ends; after a SIGKILL, by the next run for the output.
 class DownloadFolder {
  public:
   ~DownloadFolder() {
     for (const QString& file : files_) QFile::remove(file);
-    if (!path_.empty()) ::rmdir(path_.c_str());
     for (CleanupSlot slot : {CleanupSlot::Download1, CleanupSlot::Download2, CleanupSlot::Download3,
                              CleanupSlot::DownloadFolder})
       mkdb::keepOnSignal(slot);
   }
-  std::optional<QString> create() {
-    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/telmaro-mkdb-XXXXXX"));
-    if (!::mkdtemp(name.data()))
-      return QStringLiteral("cannot create a temporary folder in %1: %2")
-          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
-    path_ = name.toStdString();
-    mkdb::removeOnSignal(CleanupSlot::DownloadFolder, path_);
+  std::optional<std::string> create(const std::string& output) {
+    if (auto e = folder_.create(output)) return e;
+    mkdb::removeOnSignal(CleanupSlot::DownloadFolder, folder_.path());
     return std::nullopt;
   }
   // A path in the folder for name, removed at the end (and on a signal, through slot).
   QString file(const QString& name, CleanupSlot slot) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(path_)) + QLatin1Char('/') + name;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(folder_.path())) + QLatin1Char('/') + name;
     files_.push_back(path);
     mkdb::removeOnSignal(slot, QFile::encodeName(path).toStdString());
     return path;
   }
 
  private:
-  std::string path_;
+  mkdb::TempFolder folder_;  // declared first: removed after the files
   std::vector<QString> files_;
 };
 
@@ -91,18 +88,26 @@ struct EntryCloser {
 };
 
 // Downloads source into folder and checks it; path receives the file, url the address that
-// served.
+// served. diskFull is set when the folder had no room for it.
 std::optional<QString> download(QNetworkAccessManager& network, const RefreshOptions& options, const QUrl& base,
-                                const Source& source, DownloadFolder& folder, QString& path, QUrl& url) {
+                                const QDeadlineTimer& deadline, const Source& source, DownloadFolder& folder,
+                                QString& path, QUrl& url, bool& diskFull) {
   std::optional<QString> lastError;
   for (size_t i = 0; i < source.addresses.size(); ++i) {
     const auto& address = source.addresses[i];
     url = base.resolved(QUrl(QString::fromLatin1(address.path)));
     const QString name = url.fileName();
     path = folder.file(name, i == 0 ? source.slot : CleanupSlot::Download2);
-    const FetchResult got = fetch(network, url, path, options.limits, [&](qint64 done, qint64 total) {
-      if (options.progress) options.progress(source.stage, done, total);
-    });
+    const FetchResult got = fetch(
+        network, url, path, options.limits,
+        [&](qint64 done, qint64 total) {
+          if (options.progress) options.progress(source.stage, done, total);
+        },
+        deadline);
+    if (got.diskFull) {
+      diskFull = true;
+      return got.error;
+    }
     bool wrongFile = got.answeredWrongly;
     std::optional<QString> error = got.error;
     if (!error) error = checkArchive(path, shown(url), QString::fromLatin1(address.entry), wrongFile);
@@ -195,10 +200,7 @@ RefreshResult refresh(const RefreshOptions& options) {
     return result;
   }
   // The folder must take the new file; better said now than after the downloads.
-  const std::string folderOfOutput = [&] {
-    const size_t slash = options.output.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : options.output.substr(0, slash);
-  }();
+  const std::string folderOfOutput = mkdb::directoryOf(options.output);
   if (::access(folderOfOutput.c_str(), W_OK | X_OK) != 0) {
     result.error = QString::fromStdString(folderOfOutput + ": cannot write the new database there: " + std::strerror(errno));
     return result;
@@ -209,9 +211,16 @@ RefreshResult refresh(const RefreshOptions& options) {
     return result;
   }
 
+  // What killed runs left beside the output goes first; then the folder of this one.
+  mkdb::removeStaleTemps(options.output);
   DownloadFolder folder;
-  if (auto e = folder.create()) {
-    result.error = e;
+  if (auto e = folder.create(options.output)) {
+    if (errno == ENOSPC || errno == EDQUOT) {
+      result.diskFull = true;
+      result.error = QString::fromStdString(mkdb::diskFullMessage(folderOfOutput));
+    } else {
+      result.error = QString::fromStdString(*e);
+    }
     return result;
   }
   QNetworkAccessManager network;
@@ -220,28 +229,37 @@ RefreshResult refresh(const RefreshOptions& options) {
   build.output = options.output;
   build.force = true;
   build.edition = options.edition;
+  const QDeadlineTimer deadline(options.limits.totalMs);
   for (const Source& source : sources()) {
     QString path;
     QUrl url;
-    if (auto e = download(network, options, base, source, folder, path, url)) {
-      result.error = e;
+    bool diskFull = false;
+    if (auto e = download(network, options, base, deadline, source, folder, path, url, diskFull)) {
+      result.diskFull = diskFull;
+      result.error = diskFull ? QString::fromStdString(mkdb::diskFullMessage(folderOfOutput)) : e;
       return result;
     }
-    (source.slot == CleanupSlot::Download1 ? build.kenAll : build.jigyosyo) = QFile::encodeName(path).toStdString();
+    const bool town = source.slot == CleanupSlot::Download1;
+    (town ? build.kenAll : build.jigyosyo) = QFile::encodeName(path).toStdString();
+    (town ? build.kenAllShown : build.jigyosyoShown) = shown(url).toStdString();
     build.extraInfo.emplace_back(std::string(source.stage) + ".url", shown(url).toStdString());
   }
+  if (auto why = refuseToReplace(options.output)) {  // changed while downloading
+    result.error = QString::fromStdString(*why);
+    return result;
+  }
 
-  // The records being replaced, read before the new file takes their place.
+  // The records being replaced, read while the old file is settled and held, right before the
+  // new one takes its place: with the log of an interrupted writer folded in, as it really was.
   std::optional<mkdb::RecordSnapshot> before;
   std::string beforeError;
-  struct stat st;
-  if (::stat(options.output.c_str(), &st) == 0) {
-    before = mkdb::readSnapshot(options.output, beforeError);
-    if (auto why = refuseToReplace(options.output)) {  // changed while downloading
-      result.error = QString::fromStdString(*why);
-      return result;
+  build.replacing = [&](const std::string& unreadable) {
+    if (!unreadable.empty()) {
+      beforeError = "it is damaged (" + unreadable + ")";
+      return;
     }
-  }
+    before = mkdb::readSnapshot(options.output, beforeError);
+  };
 
   build.progress = [&](long rows) {
     if (options.progress) options.progress("build", rows, 0);
@@ -250,6 +268,7 @@ RefreshResult refresh(const RefreshOptions& options) {
   const mkdb::BuildResult built = mkdb::buildMdb(build);
   mkdb::keepOnSignal(CleanupSlot::BuildTemp);
   if (built.error) {
+    result.diskFull = built.diskFull;
     result.error = QString::fromStdString(*built.error);
     return result;
   }

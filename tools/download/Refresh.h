@@ -28,13 +28,17 @@ struct RefreshOptions {
 
 struct RefreshResult {
   std::optional<QString> error;  // the message for the user; empty on success
+  bool diskFull = false;         // error says that the output's folder has no room left
   std::string summary;           // on success: editions and records added, removed, changed
 };
 
-// Runs the whole refresh. Needs a QCoreApplication. Downloads go to a new folder in the
-// system's temporary directory, removed at the end; the build goes to a temporary file beside
-// output that replaces it only when complete. An existing output is replaced only when it is
-// an SQLite database. On failure output is untouched and no temporary file is left.
+// Runs the whole refresh. Needs a QCoreApplication. Downloads go to a new folder beside output
+// under a temporary name of output's ("OUTPUT.tmp-XXXXXX"), removed at the end (what a killed run
+// left is removed by the next); the build goes to a temporary file beside output that replaces
+// it only when complete, as buildMdb does it. An existing output is replaced only when it is an
+// SQLite database. The downloads together stop at options.limits.totalMs. Messages name the
+// addresses and the entries of the archives, never a temporary path. On failure output is
+// untouched and no temporary file is left.
 RefreshResult refresh(const RefreshOptions& options);
 
 // Why the file at path may not be replaced by a refresh (a folder, not an SQLite database),

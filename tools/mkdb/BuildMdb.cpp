@@ -6,6 +6,7 @@
 #include "mkdb/KenAllReader.h"
 #include "mkdb/MdbWriter.h"
 #include "mkdb/OutputChecks.h"
+#include "mkdb/ReplacedOutput.h"
 #include "mkdb/TempOutput.h"
 
 #include <fcntl.h>
@@ -56,13 +57,20 @@ std::optional<std::string> mayReplace(const BuildOptions& options) {
 
 using Reader = std::optional<InputError> (*)(std::string_view, const std::string&, const RecordSink&);
 
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
 // Reads one input into writer, taking an archive's entry of one of entryNames; rows receives
-// the number of records it gave, facts what the file was.
-std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, EntryNames entryNames, Reader reader,
-                                    const BuildOptions& options, long& rows, InputFacts& facts) {
+// the number of records it gave, facts what the file was. Messages name the file as shown.
+std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, const std::string& shown,
+                                    EntryNames entryNames, Reader reader, const BuildOptions& options, long& rows,
+                                    InputFacts& facts) {
   std::string bytes;
   std::string name;
-  if (auto e = loadInput(path, entryNames, bytes, name, &facts)) return e->text();
+  if (auto e = loadInput(path, entryNames, bytes, name, &facts)) {
+    if (!shown.empty() && e->file.starts_with(path)) e->file = shown + e->file.substr(path.size());
+    return e->text();
+  }
+  if (!shown.empty()) name = shown + name.substr(path.size());
   const long before = writer.rows();
   std::optional<std::string> writeError;
   auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
@@ -131,6 +139,10 @@ InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const
 
 std::string builderVersion() { return std::string("telmaro-mkdb ") + TELMARO_VERSION; }
 
+std::string diskFullMessage(const std::string& folder) {
+  return folder + ": the disk is full (no room for the new database)";
+}
+
 BuildResult buildMdb(const BuildOptions& options) {
   BuildResult result;
   if (auto e = outputIsAnInput(options.output, {options.kenAll, options.jigyosyo})) {
@@ -143,50 +155,62 @@ BuildResult buildMdb(const BuildOptions& options) {
   }
   removeStaleTemps(options.output);
 
+  const auto diskFull = [&](BuildResult& r) {
+    r.error = diskFullMessage(directoryOf(options.output));
+    r.diskFull = true;
+    return r;
+  };
   TempOutput temp;
   if (auto e = temp.create(options.output)) {
+    if (noRoom(errno)) return diskFull(result);
     result.error = e;
     return result;
   }
   if (options.tempCreated) options.tempCreated(temp.path());
 
   MdbWriter writer;
-  if (auto e = writer.open(temp.path())) {
-    result.error = *e;
+  const auto failed = [&](const std::string& message) {
+    if (writer.diskFull()) return diskFull(result);
+    result.error = message;
     return result;
-  }
+  };
+  if (auto e = writer.open(temp.path())) return failed(*e);
   InputFacts kenFacts, jigFacts;
-  if (auto e = readInto(writer, options.kenAll, kTownEntryNames, &readKenAll, options, result.townRows, kenFacts)) {
-    result.error = e;
-    return result;
-  }
+  if (auto e = readInto(writer, options.kenAll, options.kenAllShown, kTownEntryNames, &readKenAll, options,
+                        result.townRows, kenFacts))
+    return failed(*e);
   if (!options.jigyosyo.empty()) {
-    if (auto e = readInto(writer, options.jigyosyo, kBusinessEntryNames, &readJigyosyo, options, result.businessRows,
-                          jigFacts)) {
-      result.error = e;
-      return result;
-    }
+    if (auto e = readInto(writer, options.jigyosyo, options.jigyosyoShown, kBusinessEntryNames, &readJigyosyo, options,
+                          result.businessRows, jigFacts))
+      return failed(*e);
   }
   if (options.progress) options.progress(writer.rows());
   InfoList info = buildInfo(options, result, kenFacts, jigFacts);
   info.insert(info.end(), options.extraInfo.begin(), options.extraInfo.end());
   for (const auto& [key, value] : info) {
     if (key == "edition") result.edition = value;
-    if (auto e = writer.addInfo(key, value)) {
-      result.error = *e;
-      return result;
-    }
+    if (auto e = writer.addInfo(key, value)) return failed(*e);
   }
-  if (auto e = writer.finish()) {
-    result.error = *e;
-    return result;
-  }
+  if (auto e = writer.finish()) return failed(*e);
   if (!syncPath(temp.path(), O_RDONLY)) {
-    result.error = temp.path() + ": cannot write to disk: " + std::strerror(errno);
+    if (noRoom(errno)) return diskFull(result);
+    result.error = options.output + ": cannot write the new database to disk: " + std::strerror(errno);
     return result;
   }
   // The output may have changed while the build ran.
   if (auto e = mayReplace(options)) {
+    result.error = e;
+    return result;
+  }
+  struct stat st;
+  const bool replacing = ::stat(options.output.c_str(), &st) == 0;
+  ReplacedOutput old;
+  if (auto e = old.settle(options.output)) {
+    result.error = e;
+    return result;
+  }
+  if (replacing && options.replacing) options.replacing(old.unreadable());
+  if (auto e = old.clearBeside()) {
     result.error = e;
     return result;
   }
@@ -195,6 +219,7 @@ BuildResult buildMdb(const BuildOptions& options) {
                                    : options.output + ": cannot put the database in place: " + std::strerror(errno);
     return result;
   }
+  old.release();
   temp.release();
   syncPath(directoryOf(options.output), O_RDONLY | O_DIRECTORY);
   return result;

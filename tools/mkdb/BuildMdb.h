@@ -15,6 +15,9 @@ struct BuildOptions {
   std::string kenAll;    // town-area file: zip archive or CSV
   std::string jigyosyo;  // business-office file, or empty for none
   bool force = false;    // replace output when it exists
+  // How messages name the two inputs (the addresses they were downloaded from); the paths when
+  // empty.
+  std::string kenAllShown, jigyosyoShown;
 
   // Called with the number of rows read so far, every few thousand rows and at the end.
   std::function<void(long)> progress;
@@ -27,10 +30,17 @@ struct BuildOptions {
   std::string edition;
   // Further TELMARO_INFO entries (where the inputs came from), written after the builder's own.
   InfoList extraInfo;
+
+  // Called when the new database is complete, right before it takes the place of the database
+  // at output, while that one is whole on its own and no other program may write to it (see
+  // ReplacedOutput): its records are the ones being replaced. unreadable is empty, or why the
+  // file there could not be read as a database. Not called when there is no file at output.
+  std::function<void(const std::string& unreadable)> replacing;
 };
 
 struct BuildResult {
   std::optional<std::string> error;  // the message for the user; empty on success
+  bool diskFull = false;             // error says that the output's folder has no room left
   long townRows = 0;
   long businessRows = 0;
   std::string edition;  // as recorded; empty when no input carried a date
@@ -41,9 +51,17 @@ std::string builderVersion();
 
 // Builds options.output. Refused before anything is written: an output that is one of the
 // inputs, that exists without force, or that with force is anything but an SQLite database.
-// Temporary files of killed builds beside the output are removed first. On failure (those
-// above, an input missing or malformed, the disk full) the error names the file and, for
-// malformed input, the line; output is left as it was and the temporary file is removed.
+// Temporary files of killed builds beside the output are removed first. The new file is in
+// rollback-journal (DELETE) mode. It takes output's place by one rename, after the database there
+// has been settled and the names beside output cleared (ReplacedOutput), so that a crash at any
+// point leaves either the old database with its own journal or the new one with none. On failure
+// (those above, an input missing or malformed, the disk full, the old database in use by
+// another program) the error names the file (as options show it) and, for malformed input, the
+// line, and never a temporary path or SQL; a full disk is said so, with the folder; output is
+// left as it was and the temporary file is removed.
 BuildResult buildMdb(const BuildOptions& options);
+
+// "FOLDER: the disk is full (no room for the new database)".
+std::string diskFullMessage(const std::string& folder);
 
 }  // namespace telmaro::mkdb

@@ -50,8 +50,7 @@ std::optional<RecordSnapshot> readSnapshot(const std::string& path, std::string&
     sqlite3_close(db);
     return std::nullopt;
   };
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-    return fail("cannot open the database");
+  if (openForReading(path, &db) != SQLITE_OK) return fail("cannot open the database");
 
   std::set<std::string> present;
   if (sqlite3_prepare_v2(db, "SELECT lower(name) FROM pragma_table_info('ZIPDATA')", -1, &stmt, nullptr) != SQLITE_OK)

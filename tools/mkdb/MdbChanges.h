@@ -21,7 +21,7 @@ struct RecordSnapshot {
   std::string edition;    // empty when unknown
 };
 
-// Reads the database at path, read-only. Fails, with the reason in error, when the file is no
+// Reads the database at path, read-only (openForReading). Fails, with the reason in error, when the file is no
 // database or has no readable ZIPDATA; the business and comment fields may be missing.
 std::optional<RecordSnapshot> readSnapshot(const std::string& path, std::string& error);
 

@@ -3,9 +3,41 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace telmaro::mkdb {
+
+int openForReading(const std::string& path, sqlite3** db) {
+  unsigned char versions[2] = {0, 0};  // bytes 18 and 19 of the header: 2 in WAL mode
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    if (::pread(fd, versions, sizeof versions, 18) != 2) versions[0] = versions[1] = 0;
+    ::close(fd);
+  }
+  struct stat log;
+  const bool logHoldsPages = ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+  if ((versions[0] == 2 || versions[1] == 2) && !logHoldsPages) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+          c == '-' || c == '_') {
+        uri += static_cast<char>(c);
+      } else {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        uri += escaped;
+      }
+    }
+    uri += "?immutable=1";
+    return sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  }
+  return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+}
 
 std::string infoSchema() { return "CREATE TABLE TELMARO_INFO (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"; }
 
@@ -36,8 +68,7 @@ std::optional<StoredInfo> readInfo(const std::string& path, std::string& error) 
     sqlite3_close(db);
     return std::nullopt;
   };
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-    return fail("cannot open the database");
+  if (openForReading(path, &db) != SQLITE_OK) return fail("cannot open the database");
   sqlite3_stmt* stmt = nullptr;
   // Reading the schema is what tells a database from any other file.
   if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'TELMARO_INFO'", -1,

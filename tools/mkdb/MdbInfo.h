@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace telmaro::mkdb {
 
 using InfoList = std::vector<std::pair<std::string, std::string>>;
@@ -25,7 +27,13 @@ struct StoredInfo {
   std::string edition() const;
 };
 
-// Reads TELMARO_INFO from the SQLite file at path, opened read-only. error receives the
+// Opens the SQLite file at path read-only without leaving anything beside it: a file in
+// write-ahead-log mode whose log holds nothing is opened immutable (no lock, no log or index
+// made); any other file as usual. Returns the engine's result code; *db is set as by
+// sqlite3_open_v2 and is the caller's to close.
+int openForReading(const std::string& path, sqlite3** db);
+
+// Reads TELMARO_INFO from the SQLite file at path, opened read-only (openForReading). error receives the
 // engine's message when the file cannot be opened or is not a database; a database without
 // the table is no error.
 std::optional<StoredInfo> readInfo(const std::string& path, std::string& error);

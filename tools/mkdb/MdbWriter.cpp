@@ -39,28 +39,31 @@ void MdbWriter::close() {
 }
 
 std::optional<std::string> MdbWriter::failure(const char* what) {
+  diskFull_ = db_ && (sqlite3_errcode(db_) == SQLITE_FULL);
   std::string message = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
   close();
   return message;
 }
 
-std::optional<std::string> MdbWriter::exec(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return failure(sql);
+std::optional<std::string> MdbWriter::exec(const char* sql, const char* what) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return failure(what);
   return std::nullopt;
 }
 
 std::optional<std::string> MdbWriter::open(const std::string& path) {
   close();
   nextId_ = 1;
+  diskFull_ = false;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK)
     return failure("cannot create the database");
   // The file is private to the build until it is renamed into place, so it needs no journal
   // and no syncing while it is written; the caller syncs it once before the rename.
   if (auto e = exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-                    " PRAGMA cache_size=-65536; BEGIN;"))
+                    " PRAGMA cache_size=-65536; BEGIN;",
+                    "cannot set up the database"))
     return e;
-  if (auto e = exec((mdbSchema() + infoSchema()).c_str())) return e;
+  if (auto e = exec((mdbSchema() + infoSchema()).c_str(), "cannot create the tables")) return e;
   const char* insert = "INSERT INTO ZIPDATA VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
   if (sqlite3_prepare_v2(db_, insert, -1, &insert_, nullptr) != SQLITE_OK) return failure("cannot prepare the insert");
   return std::nullopt;
@@ -125,8 +128,8 @@ std::optional<std::string> MdbWriter::finish() {
     }
   }
   sqlite3_finalize(pref);
-  if (auto e = exec(mdbIndexes().c_str())) return e;
-  if (auto e = exec("COMMIT; ANALYZE; PRAGMA journal_mode=DELETE;")) return e;
+  if (auto e = exec(mdbIndexes().c_str(), "cannot create the indexes")) return e;
+  if (auto e = exec("COMMIT; ANALYZE; PRAGMA journal_mode=DELETE;", "cannot complete the database")) return e;
   sqlite3_finalize(insert_);
   insert_ = nullptr;
   if (sqlite3_close(db_) != SQLITE_OK) return failure("cannot close the database");

@@ -20,7 +20,8 @@ std::string mdbSchema();
 std::string mdbIndexes();
 
 // Writes one new database file. Usage: open, add each record, finish. Any failure leaves the
-// file incomplete; the caller removes it. Not copyable.
+// file incomplete; the caller removes it. Failures are described in words, never by the SQL
+// that failed. Not copyable.
 class MdbWriter {
  public:
   MdbWriter() = default;
@@ -44,14 +45,19 @@ class MdbWriter {
 
   long rows() const { return nextId_ - 1; }
 
+  // True when the last failure was the file system running out of room (or of the user's
+  // quota) for the file.
+  bool diskFull() const { return diskFull_; }
+
  private:
-  std::optional<std::string> exec(const char* sql);
+  std::optional<std::string> exec(const char* sql, const char* what);
   std::optional<std::string> failure(const char* what);
   void close();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   long nextId_ = 1;
+  bool diskFull_ = false;
 };
 
 }  // namespace telmaro::mkdb

@@ -1,4 +1,4 @@
-// Creating, locking and cleaning up the builds' temporary files.
+// Creating, locking and cleaning up the temporary files and folders of builds and downloads.
 #include "mkdb/TempOutput.h"
 
 #include "mkdb/OutputChecks.h"
@@ -88,6 +88,59 @@ std::optional<std::string> TempOutput::create(const std::string& output) {
   return "cannot create a temporary file beside " + output + ": it keeps disappearing";
 }
 
+TempFolder::~TempFolder() {
+  if (!path_.empty()) ::rmdir(path_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> TempFolder::create(const std::string& output) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::vector<char> name(output.begin(), output.end());
+    name.insert(name.end(), kSuffix.begin(), kSuffix.end());
+    name.insert(name.end(), kRandomChars, 'X');
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+      const int error = errno;
+      std::string message = "cannot create a temporary folder beside " + output + ": " + std::strerror(error);
+      errno = error;
+      return message;
+    }
+    const int fd = ::open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      lockExclusive(fd);
+      struct stat held, named;
+      if (::fstat(fd, &held) == 0 && ::lstat(name.data(), &named) == 0 && sameFile(held, named)) {
+        path_ = name.data();
+        fd_ = fd;
+        return std::nullopt;
+      }
+      ::close(fd);
+    }
+  }
+  return "cannot create a temporary folder beside " + output + ": it keeps disappearing";
+}
+
+namespace {
+
+// Removes the archives a killed run left in its folder at path, then the folder.
+void removeStaleFolder(const std::string& path) {
+  DIR* d = ::opendir(path.c_str());
+  if (!d) return;
+  std::vector<std::string> archives;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() > 4 && name.ends_with(".zip")) archives.push_back(path + "/" + e->d_name);
+  }
+  ::closedir(d);
+  for (const std::string& archive : archives) {
+    struct stat st;
+    if (::lstat(archive.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(archive.c_str());
+  }
+  ::rmdir(path.c_str());
+}
+
+}  // namespace
+
 void removeStaleTemps(const std::string& output) {
   const std::string dir = directoryOf(output);
   const std::string prefix = baseNameOf(output) + std::string(kSuffix);
@@ -102,10 +155,13 @@ void removeStaleTemps(const std::string& output) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held, named;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-        ::lstat(path.c_str(), &named) == 0 && sameFile(held, named) &&
-        (held.st_size == 0 || isSqliteDatabase(path))) {
-      ::unlink(path.c_str());
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        sameFile(held, named)) {
+      if (S_ISREG(held.st_mode) && (held.st_size == 0 || isSqliteDatabase(path))) {
+        ::unlink(path.c_str());
+      } else if (S_ISDIR(held.st_mode)) {
+        removeStaleFolder(path);
+      }
     }
     ::close(fd);
   }

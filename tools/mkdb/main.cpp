@@ -6,6 +6,7 @@
 #include "mkdb/BuildMdb.h"
 #include "mkdb/MdbInfo.h"
 #include "mkdb/SignalCleanup.h"
+#include "mkdb/TempOutput.h"
 
 #include <QCoreApplication>
 
@@ -62,17 +63,22 @@ constexpr const char* kUsage =
     "\n"
     "The database is written to a temporary file beside OUTPUT and renamed to OUTPUT only when\n"
     "complete, so a failed or interrupted build leaves OUTPUT as it was; temporary files left by\n"
-    "killed builds are removed by the next one. From an archive the entry KEN_ALL.CSV,\n"
+    "killed builds are removed by the next one. Before the rename, unfinished changes of the old\n"
+    "OUTPUT (its OUTPUT-journal or OUTPUT-wal) are folded into it, so that they never meet the\n"
+    "new file; an OUTPUT that another program is writing is not replaced. The new file is in\n"
+    "rollback-journal (DELETE) mode. From an archive the entry KEN_ALL.CSV,\n"
     "UTF_KEN_ALL.CSV or JIGYOSYO.CSV is taken (any case, any folder). An output that is one of\n"
     "the inputs is refused. A malformed input stops the build with a message naming the file and\n"
     "the line. On a terminal the rows read so far are shown, and a download's progress as a bar.\n"
     "\n"
     "Downloads verify the server's TLS certificate, follow redirects only to https addresses,\n"
-    "give up when no connection is made within 30 seconds or the server sends nothing for 60\n"
-    "seconds, and take at most 64 MB a file. An answer that is not the zip archive expected (an\n"
-    "HTML page, a cut-short file, an archive without the CSV file) is refused, naming the address\n"
-    "and what came back. Downloads go to a temporary folder that is removed at the end, also\n"
-    "when the command is interrupted (SIGINT, SIGTERM).\n"
+    "give up when no connection is made within 30 seconds, the server sends nothing for 60\n"
+    "seconds or less than 1 KB a second on average over any 60 seconds, or all of them together\n"
+    "take more than 15 minutes, and take at most 64 MB a file. An answer that is not the zip\n"
+    "archive expected (an HTML page, a cut-short file, an archive without the CSV file) is\n"
+    "refused, naming the address and what came back. Downloads go to a temporary folder beside\n"
+    "OUTPUT (OUTPUT.tmp-XXXXXX) that is removed at the end, also when the command is interrupted\n"
+    "(SIGINT, SIGTERM); one left by a killed command is removed by the next.\n"
     "\n"
     "Exit status: 0 on success, 1 when the build or download failed (the last line on stderr\n"
     "says why), 2 for wrong arguments.\n";
@@ -122,7 +128,7 @@ struct Command {
   std::vector<std::string> files;
   std::optional<std::string> info, edition, download, baseUrl;
   // Not in --help: shorter limits for the tests.
-  std::optional<std::string> connectMs, stallMs, maxBytes;
+  std::optional<std::string> connectMs, stallMs, maxBytes, rateWindowMs, minRate, totalMs;
   bool force = false, machineProgress = false;
 };
 
@@ -174,7 +180,9 @@ int download(const Command& cmd, int argc, char** argv) {
     return n.has_value();
   };
   if (!limit(cmd.connectMs, 3600000, options.limits.connectMs) || !limit(cmd.stallMs, 3600000, options.limits.stallMs) ||
-      !limit(cmd.maxBytes, 1LL << 40, options.limits.maxBytes))
+      !limit(cmd.maxBytes, 1LL << 40, options.limits.maxBytes) ||
+      !limit(cmd.rateWindowMs, 3600000, options.limits.rateWindowMs) ||
+      !limit(cmd.minRate, 1LL << 30, options.limits.minRate) || !limit(cmd.totalMs, 86400000, options.limits.totalMs))
     return usageError("a limit must be a whole number above 0");
 
   QCoreApplication app(argc, argv);
@@ -191,6 +199,9 @@ int download(const Command& cmd, int argc, char** argv) {
   const auto result = telmaro::download::refresh(options);
   display.endLine();
   if (result.error) {
+    // For the window, which says it in its own words.
+    if (cmd.machineProgress && result.diskFull)
+      std::printf("FAILED disk-full %s\n", telmaro::mkdb::directoryOf(options.output).c_str());
     std::fprintf(stderr, "telmaro-mkdb: %s\n", result.error->toLocal8Bit().constData());
     return 1;
   }
@@ -215,7 +226,10 @@ int main(int argc, char** argv) {
          optionValue("--base-url", argc, argv, i, cmd.baseUrl) ||
          optionValue("--connect-timeout-ms", argc, argv, i, cmd.connectMs) ||
          optionValue("--stall-timeout-ms", argc, argv, i, cmd.stallMs) ||
-         optionValue("--max-bytes", argc, argv, i, cmd.maxBytes))) {
+         optionValue("--max-bytes", argc, argv, i, cmd.maxBytes) ||
+         optionValue("--rate-window-ms", argc, argv, i, cmd.rateWindowMs) ||
+         optionValue("--min-rate", argc, argv, i, cmd.minRate) ||
+         optionValue("--total-timeout-ms", argc, argv, i, cmd.totalMs))) {
       continue;
     }
     if (!optionsEnded && arg == "--force") {
@@ -239,7 +253,8 @@ int main(int argc, char** argv) {
     return showInfo(*cmd.info);
   }
   if (cmd.download) return download(cmd, argc, argv);
-  if (cmd.baseUrl || cmd.machineProgress || cmd.connectMs || cmd.stallMs || cmd.maxBytes)
+  if (cmd.baseUrl || cmd.machineProgress || cmd.connectMs || cmd.stallMs || cmd.maxBytes || cmd.rateWindowMs ||
+      cmd.minRate || cmd.totalMs)
     return usageError("--base-url and --machine-progress go with --download");
   return build(cmd);
 }

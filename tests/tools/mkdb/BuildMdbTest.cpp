@@ -1,6 +1,8 @@
-// The whole build: the tables written, and an output that only a complete build replaces.
+// The whole build: the tables written, an output that only a complete build replaces, and one
+// that a writer left in the middle of its work, whose unfinished changes never meet the new file.
 #include "mkdb/BuildMdb.h"
 #include "support/Fixtures.h"
+#include "support/InterruptedWriter.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
 #include <QCryptographicHash>
@@ -227,6 +229,95 @@ TEST(BuildMdb, RecordsWhatTheDatabaseWasBuiltFrom) {
     EXPECT_GE(at, before);
     EXPECT_LE(at, std::time(nullptr));
   }
+}
+
+// An old database that a writer was killed in the middle of changing: its unfinished changes are
+// folded in (the log's committed pages kept, the hot journal played back) before the new file
+// takes its place, so the callback reads the old records as they really were; the new file is
+// alone, in rollback mode, and whole. Files left beside an output that is gone, or beside a
+// damaged one, are removed first.
+TEST(BuildMdb, TheNewFileNeverMeetsTheOldOnesJournals) {
+  enum class Old { Wal, Rollback, LogOfAGoneFile, DamagedWithLog };
+  const struct {
+    const char* what;
+    Old old;
+    // The old row 5 as the callback reads it; nullptr: not called. The damaged file may or may
+    // not be read, depending on what the stray log holds.
+    const char* before;
+  } cases[] = {
+      {"a killed writer's log", Old::Wal, "committed"},
+      {"a killed writer's hot journal", Old::Rollback, "committed"},
+      {"the log and journal of a file that is gone", Old::LogOfAGoneFile, nullptr},
+      {"a damaged file with a log", Old::DamagedWithLog, nullptr},
+  };
+  const QString fill = "CREATE TABLE previous (x TEXT);"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                       " INSERT INTO previous SELECT 'row' || i FROM n;";
+  const QString committed = "UPDATE previous SET x = 'committed' WHERE rowid = 5";
+  const QString pending = "UPDATE previous SET x = hex(randomblob(300))";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Inputs in;
+    const QString out = QString::fromStdString(in.out);
+    if (c.old == Old::LogOfAGoneFile || c.old == Old::DamagedWithLog) {
+      // Another file's log, journal and index, under the output's names.
+      TempDir other;
+      const QString gone = other.file("gone.MDB");
+      telmaro::test::makeDatabase(gone, fill);
+      telmaro::test::killWriterMidTransaction(gone, committed, pending);
+      telmaro::test::makeDatabase(other.file("hot.MDB"), fill);
+      telmaro::test::killWriterMidTransaction(other.file("hot.MDB"), committed, pending,
+                                              telmaro::test::WriterMode::Rollback);
+      ASSERT_TRUE(QFile::copy(gone + "-wal", out + "-wal"));
+      ASSERT_TRUE(QFile::copy(gone + "-shm", out + "-shm"));
+      ASSERT_TRUE(QFile::copy(other.file("hot.MDB-journal"), out + "-journal"));
+      if (c.old == Old::DamagedWithLog)
+        telmaro::test::writeFile(out, QByteArray("SQLite format 3", 16) + QByteArray(8192, '\x5a'));
+    } else {
+      telmaro::test::makeDatabase(out, fill);
+      telmaro::test::killWriterMidTransaction(
+          out, committed, pending, c.old == Old::Wal ? telmaro::test::WriterMode::Wal : telmaro::test::WriterMode::Rollback);
+      ASSERT_TRUE(QFileInfo::exists(out + (c.old == Old::Wal ? "-wal" : "-journal")));
+    }
+
+    auto options = in.options();
+    options.force = c.old != Old::LogOfAGoneFile;
+    std::optional<std::string> seen;
+    std::string unreadable;
+    options.replacing = [&](const std::string& why) {
+      unreadable = why;
+      if (why.empty()) seen = query(in.out, "SELECT x FROM previous WHERE rowid = 5").at(0).at(0);
+    };
+    const auto result = buildMdb(options);
+    ASSERT_EQ(result.error, std::nullopt);
+    if (c.old != Old::DamagedWithLog) {
+      EXPECT_EQ(seen, c.before ? std::optional<std::string>(c.before) : std::nullopt);
+      EXPECT_EQ(unreadable, "");
+    }
+
+    EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "ken_all.zip"}));
+    EXPECT_EQ(telmaro::test::readFile(out).mid(18, 2), QByteArray("\x01\x01", 2)) << "rollback mode";
+    EXPECT_EQ(query(in.out, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+    EXPECT_EQ(query(in.out, "SELECT count(*), max(町域名漢字) FROM ZIPDATA"), (Rows{{"4", "西新宿２丁目８－１"}}));
+  }
+}
+
+// A database that another program is writing to is not replaced: neither its file nor its log.
+TEST(BuildMdb, LeavesADatabaseInUseAsItWas) {
+  Inputs in;
+  const QString out = QString::fromStdString(in.out);
+  telmaro::test::makeDatabase(out, "CREATE TABLE previous (x TEXT); INSERT INTO previous VALUES ('old');");
+  telmaro::test::InterruptedWriter writer(out, telmaro::test::WriterMode::Wal,
+                                          "INSERT INTO previous VALUES ('committed')", "DELETE FROM previous");
+  const QByteArray file = telmaro::test::readFile(out), log = telmaro::test::readFile(out + "-wal");
+  auto options = in.options();
+  options.force = true;
+  const auto result = buildMdb(options);
+  ASSERT_TRUE(result.error);
+  EXPECT_TRUE(result.error->starts_with(in.out + ": in use by another program")) << *result.error;
+  EXPECT_EQ(telmaro::test::readFile(out), file);
+  EXPECT_EQ(telmaro::test::readFile(out + "-wal"), log);
+  EXPECT_EQ(in.files(), QStringList({"JIGYOSYO.CSV", "TELMARO.MDB", "TELMARO.MDB-shm", "TELMARO.MDB-wal", "ken_all.zip"}));
 }
 
 TEST(BuildMdb, RefusesAFolderAsOutput) {

@@ -1,9 +1,12 @@
 // telmaro-mkdb --download against a server on 127.0.0.1 that the test runs: a good pair of
 // archives and the change summary, the old addresses' fallback, every way an answer can be
-// wrong, a stalled server, a redirect to plain http, a cancel, and a full disk. Whatever
-// fails, the old database stays byte for byte and no temporary file is left.
+// wrong, a stalled server and one that trickles, a redirect to plain http, a cancel and a kill,
+// a full disk, and an old database that a writer left in the middle of its work. Whatever
+// fails, the old database stays byte for byte, no temporary file is left, and the message names
+// the address and never a temporary path or SQL.
 #include "mkdb/BuildMdb.h"
 #include "support/Fixtures.h"
+#include "support/InterruptedWriter.h"
 #include "support/LoopbackHttpServer.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
@@ -110,7 +113,10 @@ struct Mirror {
             QString::fromUtf8(p.readAllStandardError())};
   }
 
-  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+  // Everything beside the database, the download's folder included.
+  QStringList files() const {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
   QStringList temporaries() const {
     return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -122,6 +128,13 @@ void expectUntouched(const Mirror& s, const std::string& what) {
   EXPECT_TRUE(telmaro::test::readFile(s.out) == s.oldBytes) << what << ": the old database changed";
   EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"}) << what;
   EXPECT_EQ(s.temporaries(), QStringList{}) << what;
+}
+
+// A message names what the user knows: no temporary file or folder, and no SQL.
+void expectPlainWords(const Mirror& s, const QString& message, const std::string& what) {
+  for (const QString& hidden : {s.tmp.path(), QString(".tmp-"), QString("telmaro-mkdb-"), QString("PRAGMA"),
+                                QString("COMMIT"), QString("INSERT"), QString("SELECT")})
+    EXPECT_FALSE(message.contains(hidden)) << what << ": " << message.toStdString();
 }
 
 TEST(DownloadCommand, ReplacesTheDatabaseAndSaysWhatChanged) {
@@ -411,9 +424,10 @@ TEST(DownloadCommand, ShowsABarOnATerminal) {
   EXPECT_NE(seen.find("Records: 12 -> 13"), std::string::npos) << seen;
 }
 
-// The window's cancel: SIGTERM while the business archive is still coming.
-TEST(DownloadCommand, ACancelLeavesNothingBehind) {
-  for (int sig : {SIGTERM, SIGINT}) {
+// The window's cancel: SIGTERM (or SIGINT) while the business archive is still coming, and a
+// SIGKILL, after which the next run removes what the killed one left.
+TEST(DownloadCommand, ACancelOrAKillLeavesNothingBehind) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
     Mirror s;
     const QByteArray jig = zipOf("JIGYOSYO.CSV", test::cp932(offices(true)));
     Response stalled = LoopbackHttpServer::zip(jig);
@@ -430,11 +444,132 @@ TEST(DownloadCommand, ACancelLeavesNothingBehind) {
       out += p.readAllStandardOutput();
     }
     ASSERT_TRUE(out.contains("PROGRESS jigyosyo ")) << out.toStdString() << p.readAllStandardError().toStdString();
-    EXPECT_EQ(s.temporaries().size(), 1) << "the download folder";
+    // The download folder, beside the database under a temporary name of its own.
+    const QStringList during = s.files();
+    ASSERT_EQ(during.size(), 2) << during.join(' ').toStdString();
+    EXPECT_TRUE(during[1].startsWith("TELMARO.MDB.tmp-")) << during[1].toStdString();
     ::kill(static_cast<pid_t>(p.processId()), sig);
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "signal " << sig;
+    if (sig == SIGKILL) {
+      EXPECT_EQ(s.files(), during) << "no handler of its own ran";
+      s.server.serve("/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(jig));
+      const CommandRun next = s.run();
+      EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+      EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"});
+      continue;
+    }
     expectUntouched(s, "signal " + std::to_string(sig));
+  }
+}
+
+// A server that sends a trickle never stalls, but the download stops once its rate over the
+// window (shortened here from 60 s) falls below 1 KB/s; and all the downloads together stop at
+// their overall limit (shortened from 15 minutes), however fast each goes.
+TEST(DownloadCommand, DownloadsThatTrickleStopNamingTheAddressAndTheRate) {
+  const QByteArray jig = zipOf("JIGYOSYO.CSV", test::cp932(offices(true)));
+  Response trickle = LoopbackHttpServer::zip(zipOf("UTF_KEN_ALL.CSV", towns(true)));
+  trickle.trickleMs = 20;  // 50 bytes a second
+  Response steady = LoopbackHttpServer::zip(jig + QByteArray(1 << 20, 'x'));
+  steady.trickleMs = 10;
+  steady.trickleBytes = 64;  // 6.4 KB a second, for 160 s
+  struct Case {
+    const char* name;
+    QString path;
+    Response response;
+    QStringList args;
+    QString message;  // the start of the last line; BASE for the server
+  };
+  const std::vector<Case> cases = {
+      {"below 1 KB/s", "/utf/zip/utf_ken_all.zip", trickle, {"--rate-window-ms=1000"},
+       "telmaro-mkdb: BASEutf/zip/utf_ken_all.zip: too slow: "},
+      {"past the overall limit", "/office/zip/jigyosyo.zip", steady, {"--rate-window-ms=1000", "--total-timeout-ms=1500"},
+       "telmaro-mkdb: BASEoffice/zip/jigyosyo.zip: the downloads took longer than their limit of 1.5 s in all; "
+       "stopped after "},
+  };
+  for (const auto& c : cases) {
+    Mirror s;
+    s.server.serve(c.path, c.response);
+    QElapsedTimer clock;
+    clock.start();
+    const CommandRun r = s.run(c.args);
+    EXPECT_LT(clock.elapsed(), 20000) << c.name;
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    const QString expected = QString(c.message).replace("BASE", s.base());
+    EXPECT_TRUE(r.lastErrLine().startsWith(expected)) << c.name << ":\n" << r.err.toStdString();
+    if (QString(c.name) == "below 1 KB/s") {
+      static const QRegularExpression rate(
+          " bytes? in the last 1(\\.\\d+)? s \\(\\d+ bytes?/s\\), less than the 1 KB/s a download must keep up; "
+          "stopped after \\d+ bytes?$");
+      EXPECT_TRUE(rate.match(r.lastErrLine()).hasMatch()) << r.lastErrLine().toStdString();
+    }
+    expectUntouched(s, c.name);
+  }
+}
+
+// An archive whose CSV is malformed is named by the address it came from and its entry, as the
+// user knows them, never by the temporary file it was stored in.
+TEST(DownloadCommand, ARefusedArchiveIsNamedByItsAddressAndEntry) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, Response>> routes;
+    QString message;  // the start of the last line after "telmaro-mkdb: "; BASE for the server
+  };
+  const std::vector<Case> cases = {
+      {"small-kana edition, bad Shift_JIS",
+       {{"/utf/zip/utf_ken_all.zip", LoopbackHttpServer::html(404, "Not Found", "<html>moved</html>")},
+        {"/kogaki/zip/ken_all.zip", LoopbackHttpServer::zip(zipOf("KEN_ALL.CSV", "01101,\"\x81\x20\"\r\n"))}},
+       "BASEkogaki/zip/ken_all.zip (KEN_ALL.CSV) line 1: invalid Shift_JIS"},
+      {"business file with a short line",
+       {{"/office/zip/jigyosyo.zip", LoopbackHttpServer::zip(zipOf("JIGYOSYO.CSV", test::cp932(offices(true)) + "13104,x\r\n"))}},
+       "BASEoffice/zip/jigyosyo.zip (JIGYOSYO.CSV) line 2: "},
+  };
+  for (const auto& c : cases) {
+    Mirror s;
+    for (const auto& [path, response] : c.routes) s.server.serve(path, response);
+    const CommandRun r = s.run();
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    const QString expected = "telmaro-mkdb: " + QString(c.message).replace("BASE", s.base());
+    EXPECT_TRUE(r.lastErrLine().startsWith(expected)) << c.name << ":\n" << r.err.toStdString();
+    expectPlainWords(s, r.err, c.name);
+    expectUntouched(s, c.name);
+  }
+}
+
+// The database a writer was killed in the middle of changing, in WAL mode (its log holding a
+// committed change and part of an unfinished one) or in rollback mode (a hot journal): the
+// change summary counts the old records as they really were, and the new file stands alone, in
+// rollback mode, with its own records only.
+TEST(DownloadCommand, ReplacesADatabaseLeftInTheMiddleOfAWrite) {
+  for (const auto mode : {telmaro::test::WriterMode::Wal, telmaro::test::WriterMode::Rollback}) {
+    const std::string what = mode == telmaro::test::WriterMode::Wal ? "log" : "hot journal";
+    Mirror s;
+    telmaro::test::killWriterMidTransaction(
+        s.out,
+        "UPDATE ZIPDATA SET 町域名漢字 = 'WALDATA' WHERE 新郵便番号 = '1600022';"
+        " DELETE FROM ZIPDATA WHERE 新郵便番号 = '0600010';",
+        "UPDATE ZIPDATA SET 町域名カタカナ = hex(randomblob(2000)); INSERT INTO ZIPDATA SELECT id + 100, 新郵便番号,"
+        " 都道府県名漢字, 市区町村名漢字, hex(randomblob(3000)), 地方自治体コード, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+        " FROM ZIPDATA;",
+        mode);
+    ASSERT_EQ(s.files().size(), mode == telmaro::test::WriterMode::Wal ? 3 : 2) << what;
+    const CommandRun r = s.run();
+    ASSERT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
+    // The old file held 11 records once the committed change is counted: 0600010 was gone (so
+    // it comes back as added), and 1600022 had another town name (so it counts as changed).
+    EXPECT_EQ(r.out.toStdString(),
+              "Edition: 2025-08-29 -> 2025-09-30\n"
+              "Records: 11 -> 13 (3 added, 1 removed, 3 changed)\n"
+              "  北海道: 2 added, 1 removed, 1 changed\n"
+              "  東京都: 1 added, 0 removed, 2 changed\n")
+        << what;
+    EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"}) << what;
+    EXPECT_EQ(telmaro::test::readFile(s.out).mid(18, 2), QByteArray("\x01\x01", 2)) << what;
+    EXPECT_EQ(test::query(s.out.toStdString(), "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+    EXPECT_EQ(test::query(s.out.toStdString(),
+                          "SELECT count(*), sum(町域名漢字 = 'WALDATA'), sum(length(町域名カタカナ) > 100) FROM ZIPDATA"),
+              (std::vector<std::vector<std::string>>{{"13", "0", "0"}}))
+        << what;
   }
 }
 
@@ -476,7 +611,10 @@ TEST(DownloadCommand, AFullDiskKeepsTheOldDatabase) {
   if (started && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 99) {
     EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
     EXPECT_EQ(out, "SAME\nTELMARO.MDB\n") << "old database and the only file left on the small file system";
-    EXPECT_TRUE(err.trimmed().section('\n', -1).contains("disk is full")) << err.toStdString();
+    EXPECT_EQ(err.trimmed().section('\n', -1),
+              "telmaro-mkdb: " + s.dir.file("mnt") + ": the disk is full (no room for the new database)")
+        << err.toStdString();
+    expectPlainWords(s, err, "full disk");
   } else {
     // No mount namespace here: the file-size limit makes the builder's writes fail the same way.
     QProcess q;
