@@ -7,6 +7,10 @@
 namespace telmaro {
 namespace {
 
+// The line with which telmaro-mkdb --machine-progress says, before it fails, that the disk is
+// full, followed by the folder.
+constexpr QByteArrayView kDiskFullLine = "FAILED disk-full ";
+
 // A child asked to end gets this long to remove its temporary files before it is killed.
 constexpr int kCancelGraceMs = 10000;
 // The same when the window itself goes away while a refresh runs.
@@ -55,6 +59,7 @@ void RefreshRun::start(const QString& tool, const QString& baseUrl, const QStrin
   errBuffer_.clear();
   summary_.clear();
   lastError_.clear();
+  diskFullFolder_.clear();
   tool_ = tool;
   cancelled_ = false;
   running_ = true;
@@ -92,6 +97,8 @@ void RefreshRun::readOutput() {
   takeLines(outBuffer_, false, [this](QByteArrayView line) {
     if (const std::optional<RefreshProgress> progress = parseProgressLine(line)) {
       emit progressed(*progress);
+    } else if (line.startsWith(kDiskFullLine)) {
+      diskFullFolder_ = QString::fromUtf8(line.sliced(kDiskFullLine.size()));
     } else {
       summary_ << QString::fromUtf8(line);
     }
@@ -129,7 +136,9 @@ void RefreshRun::ended(int exitCode, QProcess::ExitStatus status) {
     outcome.kind = RefreshOutcome::Kind::Cancelled;
   } else {
     outcome.kind = RefreshOutcome::Kind::Failed;
-    if (!lastError_.isEmpty()) {
+    if (!diskFullFolder_.isEmpty()) {
+      outcome.message = QStringLiteral("%1 の空き容量が足りません。").arg(diskFullFolder_);
+    } else if (!lastError_.isEmpty()) {
       outcome.message = lastError_;
     } else if (status == QProcess::CrashExit) {
       outcome.message = QStringLiteral("telmaro-mkdb: 異常終了しました。");

@@ -18,7 +18,8 @@ struct RefreshOutcome {
   };
   Kind kind = Kind::Failed;
   // For Failed: the child's last line on standard error ("telmaro-mkdb: ..."), or what is
-  // known when it wrote none (it could not be started, it crashed). Empty otherwise.
+  // known when it wrote none (it could not be started, it crashed); for a full disk, which the
+  // child announces on its standard output, "FOLDER の空き容量が足りません。". Empty otherwise.
   QString message;
   // For Replaced: what the child wrote on standard output besides progress lines (the change
   // summary), lines joined with "\n".
@@ -61,6 +62,7 @@ class RefreshRun : public QObject {
   QByteArray errBuffer_;
   QStringList summary_;
   QString lastError_;
+  QString diskFullFolder_;
   QString tool_;
   bool running_ = false;
   bool cancelled_ = false;

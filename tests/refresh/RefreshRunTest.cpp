@@ -129,6 +129,11 @@ void RefreshRunTest::failureMessageIsTheLastErrorLine_data() {
   QTest::newRow("wrong arguments") << QByteArray("echo 'telmaro-mkdb: unknown option --download' >&2; "
                                                  "echo 'Usage: telmaro-mkdb ...' >&2; exit 2\n")
                                    << u"Usage: telmaro-mkdb ..."_qs;
+  QTest::newRow("a full disk, in the window's words") << QByteArray("echo 'PROGRESS build 10 0'\n"
+                                                                  "echo 'FAILED disk-full /home/u/データ 1'\n"
+                                                                  "echo 'telmaro-mkdb: /home/u/データ 1: the disk is full' >&2\n"
+                                                                  "exit 1\n")
+                                                      << u"/home/u/データ 1 の空き容量が足りません。"_qs;
   QTest::newRow("silent exit") << QByteArray("exit 3\n") << u"telmaro-mkdb: 終了コード 3 で終わりました。"_qs;
   QTest::newRow("silent crash") << QByteArray("kill -SEGV $$\n") << u"telmaro-mkdb: 異常終了しました。"_qs;
   QTest::newRow("crash after a message") << QByteArray("echo 'telmaro-mkdb: out of memory' >&2; kill -ABRT $$\n")

@@ -1,10 +1,12 @@
 // The refresh of the postal data from the main window: the real telmaro-mkdb beside this
 // program, run by the window's own command against a small HTTP server on 127.0.0.1 that serves
 // archives made here. A good pair replaces the database and the caption
-// shows the new edition; a failure and a cancel leave the old file byte for byte and leave no
-// temporary file, and each end is told in one message.
+// shows the new edition, also over a database that a writer left in the middle of its work; a
+// failure (a server that trickles among them) and a cancel leave the old file byte for byte and
+// leave no temporary file, and each end is told in one message.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
+#include "support/InterruptedWriter.h"
 #include "tools/mkdb/MkdbFixtures.h"
 
 #include "startup/AppLocations.h"
@@ -36,7 +38,8 @@ using namespace telmaro;
 namespace {
 
 // Serves fixed replies by path; a path it does not know gets 404 with an HTML page, as a web
-// server does. A stalling reply sends its headers and half its body, then nothing more.
+// server does. A stalling reply sends its headers and half its body, then nothing more; a
+// trickling one sends its body a byte every 20 ms.
 class FixtureServer : public QObject {
  public:
   struct Reply {
@@ -44,6 +47,7 @@ class FixtureServer : public QObject {
     QByteArray contentType = "application/zip";
     QByteArray body;
     bool stall = false;
+    bool trickle = false;
   };
   std::map<QString, Reply> replies;
   QStringList requested;
@@ -81,6 +85,15 @@ class FixtureServer : public QObject {
     if (reply.stall) {
       socket->write(head + reply.body.left(reply.body.size() / 2));
       return;  // held open, silent
+    }
+    if (reply.trickle) {
+      socket->write(head);
+      auto* timer = new QTimer(socket);
+      connect(timer, &QTimer::timeout, socket, [socket, body = reply.body, sent = qsizetype(0)]() mutable {
+        if (sent < body.size()) socket->write(body.mid(sent++, 1));
+      });
+      timer->start(20);
+      return;
     }
     socket->write(head + reply.body);
     socket->disconnectFromHost();
@@ -139,6 +152,8 @@ class RefreshWindowTest : public QObject {
   void failedRefreshLeavesTheDatabaseAsItWas();
   void cancelledRefreshLeavesTheDatabaseAsItWas_data();
   void cancelledRefreshLeavesTheDatabaseAsItWas();
+  void aRefreshOverADatabaseLeftMidWriteLeavesTheNewDataAlone();
+  void aTricklingServerStopsTheRefreshWithTheToolsMessage();
 
  private:
   frm_main& w() { return *window_; }
@@ -383,6 +398,60 @@ void RefreshWindowTest::cancelledRefreshLeavesTheDatabaseAsItWas() {
   QCOMPARE(boxes_.shown, QStringList{kCancelled});
   QCOMPARE(test::readFile(mdb()), before);
   QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"TELMARO.MDB"_qs});
+  QCOMPARE(w().windowTitle(), kOldCaption);
+}
+
+// The window reads the committed change of a writer that was killed (through the file's log);
+// the refresh replaces file, log and index by the new file alone, whose data the window then
+// shows, with nothing of the old log in it.
+void RefreshWindowTest::aRefreshOverADatabaseLeftMidWriteLeavesTheNewDataAlone() {
+  server_->replies[u"/utf/zip/utf_ken_all.zip"_qs] = {200, "application/zip", goodKenAll_, false};
+  server_->replies[u"/office/zip/jigyosyo.zip"_qs] = {200, "application/zip", goodJigyosyo_, false};
+  test::killWriterMidTransaction(mdb(), u"UPDATE ZIPDATA SET 町域名漢字 = 'WALDATA' WHERE 新郵便番号 = '1600022'"_qs,
+                                 u"UPDATE ZIPDATA SET 町域名カタカナ = hex(randomblob(400))"_qs);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+  openWindow();
+  typeAndEnter(u"shinjuku"_qs);
+  QCOMPARE(ids().size(), 1);
+  QCOMPARE(w().ListView1->rows().rowAt(0).sub[4], u"WALDATA"_qs);
+
+  w().ActRefresh->trigger();
+  waitForTheEnd();
+  QCOMPARE(boxes_.shown, QStringList{u"郵便番号データを更新しました。\r郵便番号データ 2026年1月31日版"_qs});
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{u"TELMARO.MDB"_qs});
+  QCOMPARE(test::readFile(mdb()).mid(18, 2), QByteArray("\x01\x01", 2));
+  typeAndEnter(u"shinjuku"_qs);
+  QCOMPARE(ids().size(), 1);
+  QCOMPARE(w().ListView1->rows().rowAt(0).sub[1], u"160-0022"_qs);
+  QCOMPARE(w().ListView1->rows().rowAt(0).sub[4], u"新宿"_qs);
+  typeAndEnter(u"marunouchi"_qs);
+  QCOMPARE(ids().size(), 1);
+}
+
+// A server that sends a byte at a time never stalls; the tool stops once the rate falls below
+// what it must keep up (over a window shortened for the test), and the window shows its message.
+void RefreshWindowTest::aTricklingServerStopsTheRefreshWithTheToolsMessage() {
+  server_->replies[u"/utf/zip/utf_ken_all.zip"_qs] = {200, "application/zip", goodKenAll_, false, true};
+  openWindow();
+  const QByteArray before = test::readFile(mdb());
+  // The real tool, with the shorter window that only tests give it.
+  const QString wrapper = dir_->file(u"telmaro-mkdb-for-the-test"_qs);
+  test::writeFile(wrapper, "#!/bin/sh\nexec '" + w().dataRefresh->tool().toUtf8() + "' --rate-window-ms=1000 \"$@\"\n");
+  QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  w().dataRefresh->setTool(wrapper);
+
+  w().ActRefresh->trigger();
+  waitForTheEnd();
+  QCOMPARE(boxes_.shown.size(), 1);
+  const QString shown = boxes_.shown[0];
+  const QString head = kFailedHead + u"telmaro-mkdb: "_qs + server_->baseUrl() + u"utf/zip/utf_ken_all.zip: too slow: "_qs;
+  QVERIFY2(shown.startsWith(head), qPrintable(shown));
+  QVERIFY2(shown.contains(u" bytes/s), less than the 1 KB/s a download must keep up; stopped after "_qs), qPrintable(shown));
+  QCOMPARE(test::readFile(mdb()), before);
+  QFile::remove(wrapper);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{u"TELMARO.MDB"_qs});
   QCOMPARE(w().windowTitle(), kOldCaption);
 }
 
