@@ -2,6 +2,9 @@
 // and --version. The help text is also the source of the manual page (help2man).
 #pragma once
 
+#include "batch/BatchFields.h"
+#include "csv/CsvRecord.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +16,15 @@ struct LookupCommand {
   Action action = Action::Lookup;
   std::optional<std::string> db;   // --db FILE
   bool json = false;               // --json
-  std::vector<std::string> texts;  // the TEXT arguments, as given (bytes)
+  std::vector<std::string> texts;  // the TEXT arguments, as given (bytes); with --csv, the FILE
+
+  // --csv and its options.
+  bool csv = false;
+  std::optional<int> column;                    // --column N, counted from 1
+  bool header = false;                          // --header
+  std::vector<BatchField> fields = defaultBatchFields();  // --add FIELDS
+  std::optional<TextEncoding> encoding;         // --encoding; unset for auto
+  bool strict = false;                          // --strict
 };
 
 // Either the command or why the arguments are wrong (the message, without the program's name).
@@ -22,9 +33,11 @@ struct ParsedCommand {
   std::optional<std::string> usageError;
 };
 
-// Reads argv[1..argc-1]. Options take "--db FILE" and "--db=FILE"; "--" ends the options, so
-// that every later argument is a TEXT, and so is a lone "-". --help and --version win over
-// everything else on the line, as soon as they are met.
+// Reads argv[1..argc-1]. Options with a value take it as the next argument or after "=" ("--db
+// FILE", "--db=FILE"); "--" ends the options, so that every later argument is a TEXT, and so is
+// a lone "-" (with --csv, standard input). --help and --version win over everything else on the
+// line, as soon as they are met. The options of --csv are refused without it, and --json with
+// it; --csv takes at most one FILE.
 ParsedCommand parseCommand(int argc, const char* const* argv);
 
 // The text of --help, ending in a line end.

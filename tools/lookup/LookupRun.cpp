@@ -3,6 +3,7 @@
 
 #include "address/AddressIndex.h"
 #include "lookup/AnswerLines.h"
+#include "lookup/CsvLookup.h"
 #include "lookup/DatabaseChoice.h"
 #include "lookup/QueryLines.h"
 #include "startup/AppLocations.h"
@@ -43,6 +44,7 @@ class Pending {
 }  // namespace
 
 int runLookup(const LookupCommand& command, const LookupStreams& streams) {
+  if (command.csv) return runCsvLookup(command, streams);
   const std::optional<QString> given =
       command.db ? std::optional<QString>(QString::fromUtf8(*command.db)) : std::nullopt;
   const DatabaseChoice choice = chooseDatabase(given, locateApp(streams.programDir, streams.environment));

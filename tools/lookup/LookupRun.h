@@ -29,7 +29,7 @@ struct LookupStreams {
   std::function<void(const std::string& message)> error;
 };
 
-// Runs the look-up of command (its action must be Lookup): finds and reads the database, then
+// Runs the look-up of command (its action must be Lookup; with csv, see runCsvLookup): finds and reads the database, then
 // answers each TEXT or, without TEXT, each line of readInput, one line each through writeOutput
 // in the order of the queries. Before each read of the input, the answers so far are written,
 // so that a query given line by line is answered before the next one is awaited; otherwise

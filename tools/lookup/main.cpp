@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   const ParsedCommand parsed = parseCommand(argc, argv);
   if (parsed.usageError) {
     std::fprintf(stderr, "telmaro-lookup: %s\n", parsed.usageError->c_str());
-    std::fprintf(stderr, "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]  (--help for more)\n");
+    std::fprintf(stderr, "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
+                         "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]  (--help for more)\n");
     return kExitUsage;
   }
   if (parsed.command.action != LookupCommand::Action::Lookup) {

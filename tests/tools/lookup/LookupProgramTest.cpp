@@ -70,9 +70,13 @@ const QString& wholeCountry() {
 TEST(LookupProgram, HelpAndVersion) {
   const CommandRun help = lookup({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
+                                  "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]\n"))
+      << help.out.toStdString();
   for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
-                           "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0"})
+                           "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0",
+                           "--column N", "--header", "--add FIELDS", "code-hyphen,address,level",
+                           "--encoding auto|utf-8|cp932", "--strict", "byte for byte"})
     EXPECT_TRUE(help.out.contains(word)) << word;
   EXPECT_EQ(help.err, "");
   const CommandRun version = lookup({"--version", "--bogus"});
@@ -91,11 +95,25 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
       {{"--db"}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db="}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db", "A.MDB", "--db=B.MDB"}, "telmaro-lookup: --db is given twice\n"},
+      {{"--json=yes"}, "telmaro-lookup: --json takes no value\n"},
+      {{"--column", "2", "x"}, "telmaro-lookup: --column goes with --csv\n"},
+      {{"--strict", "--header"}, "telmaro-lookup: --strict goes with --csv\n"},
+      {{"--csv", "--json"}, "telmaro-lookup: --json and --csv exclude each other\n"},
+      {{"--csv", "a.csv", "b.csv"}, "telmaro-lookup: --csv reads one FILE\n"},
+      {{"--csv", "--column", "0"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"0\"\n"},
+      {{"--csv", "--column=2x"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"2x\"\n"},
+      {{"--csv", "--column"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"\"\n"},
+      {{"--csv", "--add", ""}, "telmaro-lookup: --add needs a list of fields (code, code-hyphen, address, "
+                               "prefecture, city, town, kana, level, candidates)\n"},
+      {{"--csv", "--add=code,zip"}, "telmaro-lookup: --add: no field zip (code, code-hyphen, address, prefecture, "
+                                    "city, town, kana, level, candidates)\n"},
+      {{"--csv", "--encoding", "sjis"}, "telmaro-lookup: --encoding needs auto, utf-8 or cp932, not \"sjis\"\n"},
   };
   for (const Case& c : cases) {
     const CommandRun r = lookup(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
-    EXPECT_EQ(r.err, c.message + "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]  (--help for more)\n");
+    EXPECT_EQ(r.err, c.message + "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
+                                 "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]  (--help for more)\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -189,6 +207,28 @@ TEST(LookupProgram, ARealListGetsOneValidAnswerPerLineInOrder) {
     EXPECT_EQ(columns[2], o["code"].toString());
     EXPECT_EQ(columns[7], QString::number(o["candidates"].toArray().size()));
   }
+}
+
+TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
+  // A list as a spreadsheet saves it: a header, ids, quoted addresses, CRLF.
+  const QStringList addresses = {"東京都新宿区西新宿2-8-1", "札幌市中央区大通西25丁目3-1", "1600022",
+                                 "港区港南4-6-7 品川インターシティA棟5階", "", "岩手県九戸郡洋野町種市第２３地割"};
+  QByteArray list = "番号,住所,備考\r\n";
+  for (qsizetype i = 0; i < addresses.size(); ++i)
+    list += QByteArray::number(i + 1) + ",\"" + addresses[i].toUtf8() + "\",\"メモ, " + QByteArray::number(i) + "\"\r\n";
+  TempDir dir;
+  test::writeFile(dir.file("list.csv"), list);
+  const CommandRun r = lookup({"--db", wholeCountry(), "--csv", "--header", "--column", "2", dir.file("list.csv")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.err, "");
+  const QList<QByteArray> in = list.split('\n'), out = r.out.split('\n');
+  ASSERT_EQ(out.size(), in.size()) << r.out.toStdString();
+  for (qsizetype i = 0; i + 1 < in.size(); ++i) {
+    EXPECT_TRUE(out[i].startsWith(in[i].chopped(1) + ",")) << out[i].toStdString();
+    EXPECT_TRUE(out[i].endsWith('\r')) << out[i].toStdString();
+  }
+  // From standard input the same.
+  EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header", "--column=2"}, list).out, r.out);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // written before each wait for input, in blocks otherwise, and failures of either stream.
 #include "lookup/DatabaseChoice.h"
 #include "lookup/LookupRun.h"
+#include "tools/lookup/LookupFixtures.h"
 #include "romaji/QStringPrinter.h"
 #include "support/Fixtures.h"
 #include "support/HostileDatabases.h"
@@ -20,6 +21,10 @@
 
 namespace telmaro::lookup {
 namespace {
+
+using scripted::Beside;
+using scripted::run;
+using scripted::RunResult;
 
 using test::TempDir;
 
@@ -129,59 +134,6 @@ TEST(DatabaseChoice, RefusesAFileItCannotUseNamingIt) {
   EXPECT_EQ(openEngine(dir.file("missing.MDB")).error, dir.file("missing.MDB") + ": no such file");
   EXPECT_EQ(openEngine(dir.path()).error, dir.path() + ": not an ordinary file");
 }
-
-// One run of the look-up: the input given in pieces (one a read), the output as written.
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::vector<std::string> errors;
-  std::vector<std::size_t> writtenAtRead;  // how much was written when each read began
-  std::size_t reads = 0, writes = 0;
-};
-
-struct RunSetup {
-  std::vector<std::string> input;  // the pieces that the reads deliver, then the end
-  int failReadAfter = -1;          // >= 0: the read after that many pieces fails with EIO
-  int failWriteAt = -1;            // >= 0: that write (from 0) fails with ENOSPC
-};
-
-RunResult run(const LookupCommand& command, const QString& programDir, const RunSetup& setup = {}) {
-  RunResult r;
-  LookupStreams streams;
-  streams.programDir = programDir;
-  streams.environment = QProcessEnvironment();
-  streams.readInput = [&](char* buffer, std::size_t size) -> long {
-    r.writtenAtRead.push_back(r.out.size());
-    const std::size_t piece = r.reads++;
-    if (setup.failReadAfter >= 0 && piece == std::size_t(setup.failReadAfter)) {
-      errno = EIO;
-      return -1;
-    }
-    if (piece >= setup.input.size()) return 0;
-    const std::string& bytes = setup.input[piece];
-    const std::size_t n = std::min(size, bytes.size());
-    std::memcpy(buffer, bytes.data(), n);
-    return long(n);
-  };
-  streams.writeOutput = [&](const char* bytes, std::size_t size) {
-    if (int(r.writes++) == setup.failWriteAt) {
-      errno = ENOSPC;
-      return false;
-    }
-    r.out.append(bytes, size);
-    return true;
-  };
-  streams.error = [&](const std::string& message) { r.errors.push_back(message); };
-  r.status = runLookup(command, streams);
-  return r;
-}
-
-// A program folder with the small database beside it.
-struct Beside {
-  TempDir dir;
-  Beside() { test::makeDatabase(dir.file(kMdb), test::smallPostalData()); }
-  QString none(const std::string& input) const { return QString::fromStdString(input + "\tnone\t\t\t\t\t\t0\n"); }
-};
 
 int lineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
