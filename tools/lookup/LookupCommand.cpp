@@ -37,7 +37,7 @@ constexpr const char* kHelp =
     "             without it, the cell where most of the first 100 records read\n"
     "             as an address or a postal code\n"
     "  --header   the first record is a header: it is kept, with the added\n"
-    "             fields' names (郵便番号, 住所, ...) after it\n"
+    "             fields' names (郵便番号, 住所, 判定, ...) after it\n"
     "  --add FIELDS\n"
     "             the cells to add, a comma list of code (0640820), code-hyphen\n"
     "             (064-0820), address (prefecture, municipality and town without\n"
