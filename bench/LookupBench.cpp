@@ -11,6 +11,20 @@
 //   shell_ms, x_shell        the sqlite3 shell with the 100,000 look-ups, and shell / lookup
 //   sqlite_ms                SQLite stepping the same 100,000 look-ups in this process
 //   lookup_peak_MB           the look-up's peak resident memory
+//
+// Lookup/csv_1M runs telmaro-lookup --csv over a list of 1,000,000 such records (number, name,
+// address, some addresses quoted), and beside it the same number of bare engine calls: a
+// process of this program that builds the engine and resolves the same cells, read one a line
+// from a plain file, writing nothing. It reports the medians:
+//   csv_ms, records_per_s, csv_peak_MB     the conversion, start-up included
+//   engine_ms, engine_peak_MB, x_engine    the bare calls, and conversion / bare calls
+//   csv_100k_peak_MB                       the conversion of the list's first 100,000 records:
+//                                          beside csv_peak_MB, whether memory stays flat
+// bench_peak_MB is this program's own peak, under which no process it starts can be measured
+// (Linux counts it for them until they have loaded their programs).
+#include "address/AddressIndex.h"
+#include "search/Database.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,6 +34,7 @@
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +55,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 100'000;
+constexpr int kCsvRecords = 1'000'000;
 int gRounds = 5;
 
 std::string benchDatabase() {
@@ -140,10 +156,10 @@ struct Workload {
   std::vector<std::string> lines, codes;
 };
 
-Workload makeWorkload(const std::vector<Record>& records) {
+Workload makeWorkload(const std::vector<Record>& records, int count = kLines) {
   Workload w;
   std::mt19937 random(20260526);
-  while (int(w.lines.size()) < kLines) {
+  while (int(w.lines.size()) < count) {
     const Record& r = records[random() % records.size()];
     const bool wide = random() % 4 == 0;
     std::string line = random() % 5 == 0 ? r.city : r.pref + r.city;
@@ -198,32 +214,82 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The list of Lookup/csv_1M, and the bare calls' cells one a line.
+void writeList(const Workload& w, const std::string& csvPath, const std::string& cellsPath, std::size_t records) {
+  std::ofstream csv(csvPath, std::ios::binary), cells(cellsPath, std::ios::binary);
+  csv << "番号,氏名,住所\r\n";
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string& address = w.lines[i];
+    csv << i + 1 << ",顧客" << i + 1 << ',' << (i % 3 == 0 ? "\"" + address + "\"" : address) << "\r\n";
+    cells << address << '\n';
+  }
+}
+
+// The bench's files, written once by a child process, so that this process stays small: a
+// process it starts counts the peak memory of this one as its own until it has loaded its
+// program (Linux carries the peak across exec).
+struct BenchFiles {
+  QTemporaryDir dir;
+  std::string error;
+  std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+  std::vector<std::string> codes;  // the records of the 100,000 lines, for SQLite in-process
+
+  BenchFiles() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const std::vector<Record> records = readRecords(benchDatabase());
+      if (records.empty()) ::_exit(3);
+      const Workload w = makeWorkload(records, kCsvRecords);
+      std::ofstream lines(path("lines.txt"), std::ios::binary), sql(path("lookups.sql"), std::ios::binary),
+          codeList(path("codes.txt"), std::ios::binary);
+      for (int i = 0; i < kLines; ++i) {
+        lines << w.lines[std::size_t(i)] << '\n';
+        sql << "SELECT * FROM ZIPDATA WHERE 新郵便番号 = '" << w.codes[std::size_t(i)] << "';\n";
+        codeList << w.codes[std::size_t(i)] << '\n';
+      }
+      writeList(w, path("list.csv"), path("cells.txt"), kCsvRecords);
+      writeList(w, path("short.csv"), path("short.txt"), kCsvRecords / 10);
+      for (std::ofstream* file : {&lines, &sql, &codeList}) file->close();  // _exit flushes nothing
+      ::_exit(lines && sql && codeList ? 0 : 4);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      error = "no records in " + benchDatabase() + " (build it with telmaro-mkdb)";
+      return;
+    }
+    std::ifstream codeList(path("codes.txt"));
+    for (std::string code; std::getline(codeList, code);) codes.push_back(code);
+  }
+  static const BenchFiles& get() {
+    static const BenchFiles files;
+    return files;
+  }
+};
+
+// This process's own peak memory: the floor under every child's figure.
+double ownPeakMB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
 void Lookup_json_100k(benchmark::State& state) {
   const std::string db = benchDatabase(), shell = onPath("sqlite3");
   if (shell.empty()) return state.SkipWithError("no sqlite3 shell on PATH (apt install sqlite3)");
-  const std::vector<Record> records = readRecords(db);
-  if (records.empty()) return state.SkipWithError(("no records in " + db + " (build it with telmaro-mkdb)").c_str());
-  const Workload w = makeWorkload(records);
-  QTemporaryDir dir;
-  const std::string lines = dir.filePath("lines.txt").toStdString(), sql = dir.filePath("lookups.sql").toStdString();
-  {
-    std::ofstream out(lines, std::ios::binary);
-    for (const std::string& l : w.lines) out << l << '\n';
-    std::ofstream script(sql, std::ios::binary);
-    for (const std::string& c : w.codes) script << "SELECT * FROM ZIPDATA WHERE 新郵便番号 = '" << c << "';\n";
-  }
+  const BenchFiles& files = BenchFiles::get();
+  if (!files.error.empty()) return state.SkipWithError(files.error.c_str());
   const std::vector<std::string> lookupArgs = {TELMARO_LOOKUP_EXE, "--json", "--db", db};
   const std::vector<std::string> shellArgs = {shell, "-readonly", db};
   for (auto _ : state) {
     std::vector<double> lookup, shellMs, api, peak;
     for (int round = 0; round < gRounds; ++round) {
-      const ProcessRun l = runProcess(lookupArgs, lines, dir.filePath("lookup.out").toStdString());
-      const ProcessRun s = runProcess(shellArgs, sql, "/dev/null");
+      const ProcessRun l = runProcess(lookupArgs, files.path("lines.txt"), files.path("lookup.out"));
+      const ProcessRun s = runProcess(shellArgs, files.path("lookups.sql"), "/dev/null");
       if (!l.ok || !s.ok) return state.SkipWithError(!l.ok ? "telmaro-lookup failed" : "the sqlite3 shell failed");
       lookup.push_back(l.ms);
       shellMs.push_back(s.ms);
       peak.push_back(l.peakMB);
-      api.push_back(sqliteLookups(db, w.codes));
+      api.push_back(sqliteLookups(db, files.codes));
     }
     state.SetIterationTime(median(lookup) / 1000.0);
     state.counters["lookup_ms"] = median(lookup);
@@ -232,13 +298,66 @@ void Lookup_json_100k(benchmark::State& state) {
     state.counters["x_shell"] = median(shellMs) / median(lookup);
     state.counters["sqlite_ms"] = median(api);
     state.counters["lookup_peak_MB"] = median(peak);
+    state.counters["bench_peak_MB"] = ownPeakMB();
   }
 }
 BENCHMARK(Lookup_json_100k)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void Lookup_csv_1M(benchmark::State& state) {
+  const std::string db = benchDatabase();
+  const BenchFiles& files = BenchFiles::get();
+  if (!files.error.empty()) return state.SkipWithError(files.error.c_str());
+  const std::vector<std::string> csvArgs = {TELMARO_LOOKUP_EXE, "--csv", "--header", "--column", "3", "--db", db,
+                                            files.path("list.csv")};
+  std::vector<std::string> shortArgs = csvArgs;
+  shortArgs.back() = files.path("short.csv");
+  const std::vector<std::string> bareArgs = {"/proc/self/exe", "--bare-engine", db, files.path("cells.txt")};
+  for (auto _ : state) {
+    std::vector<double> csvMs, csvPeak, bareMs, barePeak, shortPeak;
+    for (int round = 0; round < gRounds; ++round) {
+      const ProcessRun c = runProcess(csvArgs, "/dev/null", "/dev/null");
+      const ProcessRun b = runProcess(bareArgs, "/dev/null", "/dev/null");
+      const ProcessRun s = runProcess(shortArgs, "/dev/null", "/dev/null");
+      if (!c.ok || !b.ok || !s.ok)
+        return state.SkipWithError(!b.ok ? "the bare engine calls failed" : "telmaro-lookup --csv failed");
+      csvMs.push_back(c.ms);
+      csvPeak.push_back(c.peakMB);
+      bareMs.push_back(b.ms);
+      barePeak.push_back(b.peakMB);
+      shortPeak.push_back(s.peakMB);
+    }
+    state.SetIterationTime(median(csvMs) / 1000.0);
+    state.counters["csv_ms"] = median(csvMs);
+    state.counters["records_per_s"] = kCsvRecords / (median(csvMs) / 1000.0);
+    state.counters["csv_peak_MB"] = median(csvPeak);
+    state.counters["engine_ms"] = median(bareMs);
+    state.counters["engine_peak_MB"] = median(barePeak);
+    state.counters["x_engine"] = median(csvMs) / median(bareMs);
+    state.counters["csv_100k_peak_MB"] = median(shortPeak);
+    state.counters["bench_peak_MB"] = ownPeakMB();
+  }
+}
+BENCHMARK(Lookup_csv_1M)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --bare-engine DB CELLS: builds the engine from DB and resolves each line of CELLS.
+int bareEngine(const char* db, const char* cellsPath) {
+  telmaro::Connection conn;
+  if (conn.open(QString::fromUtf8(db))) return 1;
+  const auto index = telmaro::AddressIndex::build(conn);
+  conn.close();
+  if (!index) return 1;
+  std::ifstream cells(cellsPath, std::ios::binary);
+  std::size_t decided = 0;
+  for (std::string line; std::getline(cells, line);)
+    decided += (*index)->resolve(QString::fromStdString(line)).code.has_value() ? 1 : 0;
+  benchmark::DoNotOptimize(decided);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--bare-engine") return bareEngine(argv[2], argv[3]);
   // --rounds N: how many times each command runs (the medians are reported).
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
