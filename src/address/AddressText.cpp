@@ -1,0 +1,271 @@
+// Normalising addresses and names for comparison.
+#include "address/AddressText.h"
+
+#include "input/WidthForms.h"
+
+#include <QChar>
+#include <QString>
+
+namespace telmaro::address {
+namespace {
+
+// Placeholders of the first pass, resolved by the second with the characters around them.
+constexpr char16_t kBlank = u'\uE010';    // a blank: a break between numbers, else nothing
+constexpr char16_t kNumeral = u'\uE020';  // kNumeral + 0..9: a kanji digit
+constexpr char16_t kTen = u'\uE02A';      // 十 拾
+constexpr char16_t kHundred = u'\uE02B';  // 百
+constexpr char16_t kThousand = u'\uE02C'; // 千
+
+bool isHalfWidthKana(char16_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+
+// The kanji digit's value, or -1.
+int kanjiDigit(char16_t c) {
+  switch (c) {
+    case u'〇': return 0;
+    case u'一': case u'壱': return 1;
+    case u'二': case u'弐': return 2;
+    case u'三': case u'参': return 3;
+    case u'四': return 4;
+    case u'五': return 5;
+    case u'六': return 6;
+    case u'七': return 7;
+    case u'八': return 8;
+    case u'九': return 9;
+    default: return -1;
+  }
+}
+
+bool isBlank(char16_t c) {
+  return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\u00A0' || c == u'\r' || c == u'\n' ||
+         (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' || c == u'\u205F';
+}
+
+// The first pass: one character at a time, without context. 0 drops the character.
+char16_t folded(char16_t c) {
+  if (c < 0x80) {
+    if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') return kBlank;
+    if (c < 0x20 || c == 0x7F) return 0;
+    if (c == u'(' || c == u')' || c == u'[' || c == u']') return 0;
+    return c;
+  }
+  if (isBlank(c)) return kBlank;
+  if (c >= 0xFF01 && c <= 0xFF5E) return folded(char16_t(c - 0xFEE0));  // full-width ASCII
+  if (const int d = kanjiDigit(c); d >= 0) return char16_t(kNumeral + d);
+  switch (c) {
+    case u'十': case u'拾': return kTen;
+    case u'百': return kHundred;
+    case u'千': return kThousand;
+    case u'ヶ': case u'ヵ': case u'が': case u'ガ': return u'ケ';
+    case u'〜': return u'~';
+    case u'\u2010': case u'\u2011': case u'\u2012': case u'\u2013': case u'\u2014': case u'\u2015':
+    case u'\u2212': case u'\uFE63': case u'\u2043':
+      return u'-';
+    case u'（': case u'）': case u'「': case u'」': case u'『': case u'』': case u'［': case u'］':
+    case u'【': case u'】': case u'〔': case u'〕':
+      return 0;
+    case u'・': case u'･':  // between numbers a boundary, as a blank is (16・17階)
+      return kBlank;
+    case u'\uFA11': return u'崎';  // 﨑
+    case u'\u9AD9': return u'高';  // 髙
+    default: break;
+  }
+  // Kana and the common kanji are letters: no need to ask for their category.
+  if ((c >= 0x3041 && c <= 0x30FA) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xD800 && c <= 0xDFFF)) return c;
+  const QChar::Category cat = QChar::category(char32_t(c));
+  if (cat == QChar::Other_Control || cat == QChar::Other_Format) return 0;
+  if (cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) return kBlank;
+  return c;
+}
+
+bool isNumeralPlaceholder(char16_t c) { return c >= kNumeral && c <= kThousand; }
+bool isDigitLike(char16_t c) { return isDigit(c) || isNumeralPlaceholder(c); }
+
+struct Folded {
+  std::u16string chars;
+  std::vector<std::uint32_t> from;
+};
+
+// The first pass over text. Half-width katakana go through ICU's full-width form, a run at a
+// time, each character of the result counted from the run's start.
+void foldInto(QStringView text, Folded& out) {
+  out.chars.reserve(std::size_t(text.size()));
+  out.from.reserve(std::size_t(text.size()));
+  const auto put = [&](char16_t c, qsizetype at) {
+    if (const char16_t f = folded(c)) {
+      out.chars.push_back(f);
+      out.from.push_back(std::uint32_t(at));
+    }
+  };
+  for (qsizetype i = 0; i < text.size();) {
+    const char16_t c = text[i].unicode();
+    if (!isHalfWidthKana(c)) {
+      put(c, i);
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && isHalfWidthKana(text[end].unicode())) ++end;
+    const QString wide = fullWidthForm(text.mid(i, end - i));
+    for (QChar w : wide) put(w.unicode(), i);
+    i = end;
+  }
+}
+
+// Appends the decimal digits of a run of kanji numerals: place by place when it holds no 十 百 千
+// (二〇 → 20), else by their multipliers (二十五 → 25, 千二百 → 1200).
+void appendNumeral(std::u16string_view run, std::u16string& out) {
+  bool multipliers = false;
+  for (char16_t c : run) multipliers |= c >= kTen;
+  if (!multipliers) {
+    for (char16_t c : run) out.push_back(char16_t(u'0' + (c - kNumeral)));
+    return;
+  }
+  constexpr unsigned long long kCap = 1'000'000'000'000ull;
+  unsigned long long total = 0;
+  long long current = -1;
+  for (char16_t c : run) {
+    if (c < kTen) {
+      current = (current < 0 ? 0 : current * 10) + (c - kNumeral);
+      if (current > (long long)kCap) current = (long long)kCap;
+      continue;
+    }
+    const unsigned long long unit = c == kTen ? 10 : c == kHundred ? 100 : 1000;
+    total += (current < 0 ? 1 : (unsigned long long)current) * unit;
+    if (total > kCap) total = kCap;
+    current = -1;
+  }
+  if (current >= 0) total += (unsigned long long)current;
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + total % 10);
+    total /= 10;
+  } while (total);
+  while (n) out.push_back(char16_t(digits[--n]));
+}
+
+void normaliseInto(QStringView text, NormalText& out, bool positions) {
+  // The first pass's buffer is kept by each thread from one call to the next.
+  thread_local Folded f;
+  f.chars.clear();
+  f.from.clear();
+  foldInto(text, f);
+  const std::u16string& s = f.chars;
+  out.chars.reserve(s.size());
+  if (positions) out.from.reserve(s.size() + 1);
+  const auto lastIsNumber = [&] { return !out.chars.empty() && (isDigit(out.chars.back()) || isMark(out.chars.back())); };
+  const auto lastIsMark = [&] { return !out.chars.empty() && isMark(out.chars.back()); };
+  const auto lastIsDigit = [&] { return !out.chars.empty() && isDigit(out.chars.back()); };
+  // The next character that is not a blank, from i on.
+  const auto nextSolid = [&](std::size_t i) -> char16_t {
+    while (i < s.size() && s[i] == kBlank) ++i;
+    return i < s.size() ? s[i] : 0;
+  };
+  const auto add = [&](char16_t c, std::uint32_t at) {
+    out.chars.push_back(c);
+    if (positions) out.from.push_back(at);
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const char16_t c = s[i];
+    const std::uint32_t at = f.from[i];
+    if (isNumeralPlaceholder(c)) {
+      std::size_t end = i;
+      while (end < s.size() && isNumeralPlaceholder(s[end])) ++end;
+      appendNumeral(std::u16string_view(s).substr(i, end - i), out.chars);
+      if (positions) out.from.resize(out.chars.size(), at);
+      i = end;
+      continue;
+    }
+    if (lastIsDigit()) {
+      if (c == u'丁') {
+        const bool me = i + 1 < s.size() && s[i + 1] == u'目';
+        add(kChome, at);
+        i += me ? 2 : 1;
+        continue;
+      }
+      if (c == u'番') {
+        const bool chi = i + 1 < s.size() && s[i + 1] == u'地';
+        add(chi ? kBanchi : kBan, at);
+        i += chi ? 2 : 1;
+        continue;
+      }
+      if (c == u'号') {
+        add(kGo, at);
+        ++i;
+        continue;
+      }
+    }
+    switch (c) {
+      case kBlank:
+        if (lastIsDigit() && isDigitLike(nextSolid(i))) add(kBreak, at);
+        break;
+      // ー and の between numbers are hyphens (2ー3, 5の2); elsewhere letters of names. After a
+      // mark they add nothing (５番地の３ is 5番地3).
+      case u'ー': case u'の': case u'ノ': case u'之':
+        if (!(lastIsNumber() && isDigitLike(nextSolid(i + 1)))) {
+          add(c, at);
+        } else if (!lastIsMark()) {
+          add(u'-', at);
+        }
+        break;
+      case u'-':
+        if (!lastIsMark() || !isDigitLike(nextSolid(i + 1))) add(c, at);
+        break;
+      default:
+        add(c, at);
+        break;
+    }
+    ++i;
+  }
+  if (positions) out.from.push_back(std::uint32_t(text.size()));
+}
+
+}  // namespace
+
+NormalText normalise(QStringView text) {
+  NormalText out;
+  normaliseInto(text, out, true);
+  return out;
+}
+
+std::u16string normalised(QStringView text) {
+  NormalText out;
+  normaliseInto(text, out, false);
+  return std::move(out.chars);
+}
+
+std::u16string canonicalKey(QStringView text) {
+  NormalText out;
+  normaliseInto(text, out, false);
+  std::u16string& s = out.chars;
+  std::size_t n = 0;
+  for (char16_t c : s) {
+    if (const char16_t k = canonical(c)) s[n++] = k;
+  }
+  s.resize(n);
+  return std::move(s);
+}
+
+std::u16string canonicalForm(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (const char16_t k = canonical(c)) out.push_back(k);
+  }
+  return out;
+}
+
+bool sameCanonical(std::u16string_view a, std::u16string_view b) {
+  std::size_t i = 0, j = 0;
+  while (true) {
+    while (i < a.size() && !canonical(a[i])) ++i;
+    while (j < b.size() && !canonical(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (canonical(a[i]) != canonical(b[j])) return false;
+    ++i;
+    ++j;
+  }
+}
+
+}  // namespace telmaro::address

@@ -1,0 +1,115 @@
+// The address index's data: the records as the answers show them, the municipalities and towns
+// they belong to, and the tables the look-ups of a resolve probe. Private to src/address.
+#pragma once
+
+#include "address/AddressIndex.h"
+#include "address/KeyTable.h"
+#include "address/TownNote.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace telmaro::address {
+
+inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// A text of the records, as stored, in the index's one buffer of texts.
+struct TextRef {
+  std::uint32_t at = 0;
+  std::uint32_t size = 0;
+};
+
+// One ZIPDATA record.
+struct Record {
+  qint64 id = 0;
+  std::uint32_t code = 0;  // 新郵便番号 as a number
+  std::uint32_t muni = kNone;
+  TextRef town, note, townKana, business, businessKana;
+  bool office = false;
+};
+
+struct Municipality {
+  QString prefecture, city, prefectureKana, cityKana;
+  std::uint32_t pref = kNone;
+  int cityCode = 0;
+  std::vector<std::uint32_t> records;   // all of its records, in id order
+  std::uint32_t notListed = kNone;      // its 以下に掲載がない場合 record
+  std::uint32_t wholeArea = kNone;      // its 一円 record
+  std::uint32_t numbered = kNone;       // the town of "X の次に番地がくる場合": numbers right after the name
+  std::vector<std::uint32_t> towns;     // its towns
+  std::uint16_t longestTown = 0;        // the longest town key, in characters
+  bool directions = false;              // some town has Kyoto street directions
+};
+
+// A town: the records of one municipality whose town names compare equal, with their notes.
+struct Town {
+  std::uint32_t muni = kNone;
+  std::u16string key;                   // canonical name
+  std::uint32_t first = 0;              // its records: Data::townRecords[first .. first + count), id order,
+  std::uint32_t count = 0;              // their notes Data::townNotes[first .. first + count)
+  std::uint32_t base = kNone;           // for a building town: the town it stands in
+  std::uint32_t buildingsFirst = 0;     // the names of the buildings standing in it:
+  std::uint32_t buildingsCount = 0;     // Data::buildings[buildingsFirst .. + buildingsCount)
+  bool floors = false;                  // every record a floor of a building
+};
+
+// A name by which an address may name a building of a town: 新宿住友ビル for 西新宿新宿住友ビル.
+struct BuildingName {
+  std::u16string form;  // canonical
+  std::uint32_t town = kNone;
+};
+
+struct Prefecture {
+  QString name;
+  std::u16string key;
+  std::vector<std::uint32_t> munis;
+};
+
+}  // namespace telmaro::address
+
+namespace telmaro {
+
+struct AddressIndex::Data {
+  std::vector<address::Record> records;
+  std::u16string texts;  // every TextRef's characters
+
+  QStringView view(address::TextRef t) const {
+    return QStringView(texts.data() + t.at, qsizetype(t.size));
+  }
+  QString string(address::TextRef t) const { return t.size ? view(t).toString() : QString(); }
+  std::vector<address::Municipality> munis;
+  std::vector<address::Town> towns;
+  std::vector<std::uint32_t> townRecords;
+  std::vector<address::TownNote> townNotes;
+  std::vector<address::Prefecture> prefs;
+  std::vector<address::BuildingName> buildings;  // by the town they stand in
+
+  // Spaces of the key tables: the prefectures' and municipalities' names in one, the towns
+  // and business addresses of each municipality in a space of its own.
+  address::KeyTable prefKeys;                         // prefecture name -> prefs index
+  address::KeyTable muniKeys;                         // name form -> muniLists index
+  std::vector<std::vector<std::uint32_t>> muniLists;  // municipalities by name form
+  std::uint16_t longestMuni = 0;
+  std::uint16_t longestPref = 0;
+  address::RegionTable townKeys;    // per municipality: town name -> towns
+  address::RegionTable officeKeys;  // per municipality: business address -> office records
+
+  std::span<const std::uint32_t> recordsOf(const address::Town& t) const {
+    return std::span<const std::uint32_t>(townRecords).subspan(t.first, t.count);
+  }
+  std::span<const address::BuildingName> buildingsIn(const address::Town& t) const {
+    return std::span<const address::BuildingName>(buildings).subspan(t.buildingsFirst, t.buildingsCount);
+  }
+  std::span<const address::TownNote> notesOf(const address::Town& t) const {
+    return std::span<const address::TownNote>(townNotes).subspan(t.first, t.count);
+  }
+
+  // (postal code, record) in code order, for postal codes and their beginnings.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;
+};
+
+}  // namespace telmaro

@@ -1,0 +1,214 @@
+// An open-addressing hash table from names in the engine's canonical form to small numbers,
+// for the look-ups of a resolve: many probes, almost all of them misses, no allocation.
+//
+// The caller supplies the 64-bit hash of each key (so that the hashes of all the beginnings of
+// a text are worked out in one pass) and the key's characters, which a hit compares in full.
+#pragma once
+
+#include "address/AddressText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telmaro::address {
+
+// The hash of a key in a table of several spaces (the towns of each municipality, say).
+inline std::uint64_t spaceHash(std::uint64_t textHash, std::uint32_t space) {
+  std::uint64_t h = textHash ^ (std::uint64_t(space) + 1) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h | 1;  // 0 marks an empty slot
+}
+
+class KeyTable {
+ public:
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+
+  // The value stored for key, or value when key is new (then stored). key is canonical.
+  std::uint32_t insert(std::uint64_t hash, std::u16string_view key, std::uint32_t value) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    Slot* s = place(hash, key);
+    if (s->hash) return s->value;
+    *s = Slot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
+    keys_.append(key);
+    ++count_;
+    return value;
+  }
+
+  // The value stored for the key whose hash is hash and whose canonical form is that of text
+  // (which may hold marks and breaks); kAbsent when there is none.
+  std::uint32_t find(std::uint64_t hash, std::u16string_view text) const {
+    if (slots_.empty()) return kAbsent;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.hash) return kAbsent;
+      if (s.hash == hash && sameCanonical(std::u16string_view(keys_).substr(s.key, s.size), text)) return s.value;
+    }
+  }
+
+  std::size_t size() const { return count_; }
+
+  // The slot a hash starts its probe at: inserting keys in this order touches the table from
+  // one end to the other instead of at random.
+  std::size_t slotOf(std::uint64_t hash) const { return slots_.empty() ? 0 : hash & (slots_.size() - 1); }
+
+  // Room for n keys of about keyChars characters in all, without growing.
+  void reserve(std::size_t n, std::size_t keyChars) {
+    std::size_t wanted = 64;
+    while (wanted < n * 2) wanted *= 2;
+    if (wanted > slots_.size()) {
+      std::vector<Slot> old = std::move(slots_);
+      slots_.assign(wanted, Slot{});
+      rehash(old);
+    }
+    keys_.reserve(keyChars);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t key = 0;
+    std::uint32_t size = 0;
+    std::uint32_t value = 0;
+  };
+
+  Slot* place(std::uint64_t hash, std::u16string_view key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (!s.hash) return &s;
+      if (s.hash == hash && std::u16string_view(keys_).substr(s.key, s.size) == key) return &s;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    rehash(old);
+  }
+
+  void rehash(const std::vector<Slot>& old) {
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.hash) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].hash) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::u16string keys_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace telmaro::address
+
+namespace telmaro::address {
+
+// A hash table split into one small region per space (the towns of one municipality, say), each
+// sized for its keys when it is started. A space's keys are inserted together, so building the
+// table touches memory from one end to the other, and a look-up touches one small region.
+//
+// A key may stand for several values: the first is kept in the slot, the others in a list
+// (multiple()); values with the top bit set are list indexes.
+class RegionTable {
+ public:
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kListBit = 0x80000000u;
+
+  // Makes room for spaces 0 .. spaces-1, none started.
+  void prepare(std::size_t spaces, std::size_t keys, std::size_t keyChars) {
+    regions_.assign(spaces, Region{});
+    slots_.reserve(keys * 4 + spaces * 4);  // each region a power of two at least twice its keys
+    keys_.reserve(keyChars);
+  }
+
+  // Starts the region of space with room for keys keys. Each space is started once, before
+  // its first insert.
+  void start(std::uint32_t space, std::size_t keys) {
+    std::size_t size = 4;
+    while (size < keys * 2) size *= 2;
+    regions_[space] = Region{std::uint32_t(slots_.size()), std::uint32_t(size - 1)};
+    slots_.resize(slots_.size() + size);
+  }
+
+  // Adds value to the values of key in space.
+  void insert(std::uint32_t space, std::uint64_t hash, std::u16string_view key, std::uint32_t value) {
+    const Region r = regions_[space];
+    hash |= 1;
+    for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
+      Slot& s = slots_[r.base + i];
+      if (!s.hash) {
+        s = Slot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
+        keys_.append(key);
+        return;
+      }
+      if (s.hash != hash || std::u16string_view(keys_).substr(s.key, s.size) != key) continue;
+      if (!(s.value & kListBit)) {
+        if (s.value == value) return;
+        lists_.push_back({s.value});
+        s.value = kListBit | std::uint32_t(lists_.size() - 1);
+      }
+      std::vector<std::uint32_t>& list = lists_[s.value & ~kListBit];
+      if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+      return;
+    }
+  }
+
+  // The value of the key in space whose hash is hash and whose canonical form is text's:
+  // a value, a list (kListBit set), or kAbsent.
+  std::uint32_t find(std::uint32_t space, std::uint64_t hash, std::u16string_view text) const {
+    if (space >= regions_.size()) return kAbsent;
+    const Region r = regions_[space];
+    if (r.mask == 0) return kAbsent;
+    hash |= 1;
+    for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
+      const Slot& s = slots_[r.base + i];
+      if (!s.hash) return kAbsent;
+      if (s.hash == hash && sameCanonical(std::u16string_view(keys_).substr(s.key, s.size), text)) return s.value;
+    }
+  }
+
+  // The values of found (a value, or a list), one after the other.
+  template <class F>
+  void forEach(std::uint32_t found, F f) const {
+    if (found == kAbsent) return;
+    if (!(found & kListBit)) {
+      f(found);
+      return;
+    }
+    for (std::uint32_t v : lists_[found & ~kListBit]) f(v);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t key = 0;
+    std::uint32_t size = 0;
+    std::uint32_t value = 0;
+  };
+  struct Region {
+    std::uint32_t base = 0;
+    std::uint32_t mask = 0;  // slots - 1; 0 for a space never started
+  };
+
+  static std::uint32_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return std::uint32_t(h);
+  }
+
+  std::vector<Region> regions_;
+  std::vector<Slot> slots_;
+  std::u16string keys_;
+  std::vector<std::vector<std::uint32_t>> lists_;
+};
+
+}  // namespace telmaro::address
