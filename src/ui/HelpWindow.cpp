@@ -24,6 +24,7 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh)
   setFont(gothicFont(9));
 
   List1->setObjectName(QStringLiteral("List1"));
+  List1->setAccessibleName(QStringLiteral("TELMARO の説明"));
   List1->setGeometry(twipRect(60, 360, 8445, 3300));
   List1->setUniformItemSizes(true);
   List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -62,6 +62,12 @@ ResultRow ResultListModel::rowAt(int row) const {
   return load->row(r);
 }
 
+QString ResultListModel::cellText(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
+  const auto [load, r] = locate(numberAt(row));
+  return load->text(r, column);
+}
+
 std::size_t ResultListModel::memoryBytes() const {
   std::size_t bytes = order_.capacity() * sizeof(std::uint32_t);
   for (const ResultRows& load : loads_) bytes += load.memoryBytes();

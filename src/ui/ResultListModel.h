@@ -37,6 +37,9 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   // Precondition: 0 <= row < rowCount().
   ResultRow rowAt(int row) const;
 
+  // One cell's text whole, made from that cell alone; "" outside the rows and columns.
+  QString cellText(int row, int column) const;
+
   // True from a load that added no rows until the next row or clear: the list says that
   // nothing was found.
   bool nothingFound() const { return nothingFound_; }

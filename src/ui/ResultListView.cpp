@@ -6,6 +6,7 @@
 #include "ui/ResultListModel.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
@@ -55,7 +56,10 @@ ResultListView::ResultListView(QWidget* parent)
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &ResultListView::rowsChanged);
   connect(model_, &QAbstractItemModel::layoutChanged, this, &ResultListView::rowsChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &ResultListView::rowsChanged);
-  connect(model_, &ResultListModel::nothingFoundChanged, viewport(), [this] { viewport()->update(); });
+  connect(model_, &ResultListModel::nothingFoundChanged, viewport(), [this] {
+    viewport()->update();
+    countChanged();
+  });
 }
 
 QString ResultListView::countText() const {
@@ -291,6 +295,15 @@ void ResultListView::changeEvent(QEvent* event) {
 void ResultListView::rowsChanged() {
   updateGeometries();
   viewport()->update();
+  countChanged();
+}
+
+void ResultListView::countChanged() {
+  // The list's accessible description is its count: a screen reader hears how many were found.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void ResultListView::columnClick(int section) {
@@ -300,6 +313,26 @@ void ResultListView::columnClick(int section) {
 
 void ResultListView::itemClick(const QModelIndex& index) {
   if (index.isValid()) pick(index.row());
+}
+
+void ResultListView::pickRow(int position) {
+  selectionModel()->setCurrentIndex(model_->index(position, 0), QItemSelectionModel::NoUpdate);
+  pick(position);
+}
+
+void ResultListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  // A screen reader follows the current cell while the list has the focus.
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    if (list && list->tableInterface()) {
+      if (QAccessibleInterface* cell = list->tableInterface()->cellAt(current.row(), current.column())) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(list->indexOfChild(cell));
+        QAccessible::updateAccessibility(&focus);
+      }
+    }
+  }
 }
 
 void ResultListView::pick(int position) {

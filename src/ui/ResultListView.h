@@ -40,6 +40,10 @@ class ResultListView : public QAbstractItemView {
   // found nothing, "" while nothing has been searched since the list was last cleared.
   QString countText() const;
 
+  // Makes the row at display position `position` current and picks it, as a click on it does
+  // (an assistive tool selecting the row). Precondition: 0 <= position < rows().rowCount().
+  void pickRow(int position);
+
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   QModelIndex indexAt(const QPoint& point) const override;
@@ -67,12 +71,14 @@ class ResultListView : public QAbstractItemView {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void columnClick(int section);
   void itemClick(const QModelIndex& index);
   void pick(int position);
   void rowsChanged();
+  void countChanged();
   // The first and last row (inclusive) that a band of the viewport from y0 to y1 shows.
   std::pair<int, int> rowsIn(int y0, int y1) const;
 

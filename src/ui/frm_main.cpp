@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "input/BoxKeyRelease.h"
 #include "search/DbError.h"
+#include "ui/Accessibility.h"
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
@@ -99,6 +100,10 @@ constexpr std::array<ColumnSpec, 11> kColumns = {{
     {"会社名/コメントカナ", 1000},
 }};
 
+// The detail fields in the focus order: the left column top to bottom, then the middle column,
+// then the wide column.
+constexpr std::array<int, 13> kClipFocusOrder = {0, 1, 2, 3, 7, 4, 8, 5, 6, 11, 9, 10, 12};
+
 }  // namespace
 
 frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const RomaTable& roma,
@@ -108,6 +113,7 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
       settings_(settings),
       roma_(roma),
       startUp_(std::move(startUp)) {
+  installAccessibleInterfaces();
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QStringLiteral("TELMARO"));
   setFont(gothic(9));
@@ -127,6 +133,7 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
   setTabOrderChain();
   setUpRefresh();
   setUpCopyForms();
+  setUpAccessibility();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -280,13 +287,26 @@ void frm_main::buildMiddleAndBottom() {
 
 void frm_main::setTabOrderChain() {
   std::vector<QWidget*> chain = {TxtSRCH, BtnSERCH};
-  for (int i : {0, 1, 2, 3, 7, 4, 8, 5, 6, 11, 9, 10, 12}) chain.push_back(Txtclip[std::size_t(i)]);
+  for (int i : kClipFocusOrder) chain.push_back(Txtclip[std::size_t(i)]);
   chain.push_back(BtnEND);
   for (QRadioButton* option : optSR) chain.push_back(option);
   for (QWidget* w : std::initializer_list<QWidget*>{cmbKEN, cmbCITY, BtnCITY, Btn説明, ListView1}) {
     chain.push_back(w);
   }
   for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+std::vector<QWidget*> frm_main::readingOrder() const {
+  std::vector<QWidget*> order = {Label6, LblWait, LblKN,    TxtSRCH, BtnSERCH, Label7,   Frame1,
+                                 Label1, Label9,  Label4,   cmbKEN,  Label5,   cmbCITY,  BtnCITY,
+                                 ListView1, LblCount, Label8, Label2};
+  for (int i : kClipFocusOrder) {
+    if (i == 7) order.push_back(Label3);
+    order.push_back(Txtclip[std::size_t(i)]);
+  }
+  order.push_back(Btn説明);
+  order.push_back(BtnEND);
+  return order;
 }
 
 QString frm_main::versionCaption() {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -67,6 +68,11 @@ class frm_main : public QWidget {
 
   // The open help window, or null.
   frm_説明1* helpWindow() const;
+
+  // The controls in the order a screen reader reads them: the top band from the left, the list
+  // and its count, the two instruction lines, the detail fields in their focus order (Label3
+  // before the field it names), the two buttons.
+  std::vector<QWidget*> readingOrder() const;
 
   // Search-side handlers (frm_main_search.cpp). F_setKEN fills cmbKEN and returns true on
   // failure; F_SERTCH searches for key with the current search state.
@@ -161,6 +167,7 @@ class frm_main : public QWidget {
   void ListSetup();
   void setUpRefresh();
   void setUpCopyForms();
+  void setUpAccessibility();
   // Names the detail fields (accessible names, tooltips) for what they hold for a row of the kind.
   void nameDetailFields(bool businessRow);
   // The steps a copy shares: the clipboard emptied and given text (false, after showing why, when
