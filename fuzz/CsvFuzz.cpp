@@ -1,7 +1,8 @@
 // Fuzz target: the CSV reader. The first byte picks the separator and the encoding (told or
 // named); the rest is the input. Every record read must hold together: when nothing was
 // dropped, the records' bytes and line endings give back the input exactly; a sound record's
-// cells, written afresh and read again, are the same cells.
+// cells, written afresh and read again, are the same cells; every byte of the input belongs to
+// one record, in order.
 #include "csv/CsvReader.h"
 #include "csv/CsvWriter.h"
 
@@ -44,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QByteArray again = reader.hadByteOrderMark() ? CsvWriter::byteOrderMark() : QByteArray();
   bool dropped = false;
   long number = 0;
+  qint64 at = reader.hadByteOrderMark() ? 3 : 0;
   CsvRecord record;
   while (reader.next(record)) {
     if (record.number != ++number) std::abort();
+    if (!record.wholeInput) {
+      if (record.offset != at) std::abort();
+      at += record.size;
+    }
     if (record.fault == CsvFault::CellTooLong || record.fault == CsvFault::RecordTooLong || record.wholeInput) {
       dropped = true;
     }
@@ -66,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!dropped && again != input) std::abort();
+  if (number > 0 && !record.wholeInput && at != input.size()) std::abort();
   return 0;
 }

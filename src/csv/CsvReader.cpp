@@ -178,6 +178,7 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
         const qsizetype dropped = i - pos_;
         countLines(pos_, i);
         buffer_.remove(pos_, dropped);
+        dropped_ += dropped;
         i -= dropped;
         at -= dropped;
         cellStart = std::max(pos_, cellStart - dropped);
@@ -278,6 +279,7 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
 bool CsvReader::next(CsvRecord& record) {
   if (pos_ >= kChunk) {
     buffer_.remove(0, pos_);
+    base_ += pos_;
     pos_ = 0;
   }
   if (notText_) {
@@ -293,11 +295,13 @@ bool CsvReader::next(CsvRecord& record) {
 
   qsizetype end = 0, next = 0;
   QByteArray lineEnding;
+  dropped_ = 0;
   const Scan scan = scanRecord(end, next, lineEnding);
   if (scan == Scan::End) return false;
 
   record.number = ++number_;
   record.line = line_;
+  record.offset = base_ + pos_;
   record.fault = CsvFault::None;
   record.faultDetail = 0;
   record.wholeInput = false;
@@ -318,6 +322,8 @@ bool CsvReader::next(CsvRecord& record) {
     record.bytes = skipped ? QByteArray() : buffer_.mid(pos_, at - pos_);
     record.fault = CsvFault::UnterminatedQuote;
     countLines(pos_, next);
+    record.size = next - pos_ + dropped_;
+    base_ += dropped_;  // the dropped bytes stood before the next record
     pos_ = next;
     return true;
   }
@@ -328,6 +334,8 @@ bool CsvReader::next(CsvRecord& record) {
     record.fault = tooLongCell_ > 0 ? CsvFault::CellTooLong : CsvFault::RecordTooLong;
     record.faultDetail = tooLongCell_;
     countLines(pos_, next);
+    record.size = next - pos_ + dropped_;
+    base_ += dropped_;  // the dropped bytes stood before the next record
     pos_ = next;
     return true;
   }
@@ -335,6 +343,8 @@ bool CsvReader::next(CsvRecord& record) {
   record.bytes.resize(end - pos_);
   std::memcpy(record.bytes.data(), buffer_.constData() + pos_, std::size_t(end - pos_));
   countLines(pos_, next);
+  record.size = next - pos_ + dropped_;
+  base_ += dropped_;  // the dropped bytes stood before the next record
   pos_ = next;
   decodeCells(record);
   return true;

@@ -84,6 +84,8 @@ class CsvReader {
   bool eof_ = false;
   QByteArray buffer_;
   qsizetype pos_ = 0;  // where the next record begins in buffer_
+  qint64 base_ = 0;    // the input offset of buffer_[0]
+  qint64 dropped_ = 0; // bytes of the record being scanned dropped from buffer_ (a record too long)
   long number_ = 0;
   long line_ = 1;           // the line the next record begins on
   bool afterCr_ = false;    // the last byte counted was a CR (an LF after it ends no line)

@@ -33,6 +33,8 @@ enum class NotTextCause { NulByte, InvalidBytes, Utf16 };
 struct CsvRecord {
   long number = 0;        // counted from 1 over every record read, faulty ones included
   long line = 0;          // the input line it begins on, from 1 (CRLF, LF and a lone CR end a line)
+  qint64 offset = 0;      // where it begins in the input, in bytes from where reading began
+  qint64 size = 0;        // its bytes in the input, line ending included, also those a fault dropped
   QByteArray bytes;       // as read, without its line ending and without a leading byte-order mark
   QByteArray lineEnding;  // "\r\n", "\n" or "\r"; empty for a last record that has none
   std::vector<QString> cells;  // the cells' text, unquoted; empty for a blank record

@@ -95,6 +95,8 @@ TEST(CsvReader, ReadsTheFormsSpreadsheetsWriteInBothEncodings) {
         EXPECT_EQ(r.line, f.lines.empty() ? long(k + 1) : f.lines[k]) << name << " record " << k + 1;
         EXPECT_EQ(cellsOf(r), f.cells[k]) << name << " record " << k + 1;
         EXPECT_EQ(r.lineEnding.toStdString(), f.endings[k]) << name << " record " << k + 1;
+        EXPECT_EQ(r.offset, again.size()) << name << " record " << k + 1;
+        EXPECT_EQ(r.size, r.bytes.size() + r.lineEnding.size()) << name << " record " << k + 1;
         again += r.bytes + r.lineEnding;
       }
       EXPECT_EQ(again, input) << name << ": " << printable(again);
@@ -247,6 +249,12 @@ TEST(CsvReader, FaultyRecordsAreNamedAndTheRestIsRead) {
   for (const Case& c : cases) {
     const std::vector<CsvRecord> records = readAll(c.bytes, c.options);
     ASSERT_EQ(records.size(), c.records.size()) << c.name;
+    qint64 at = 0;  // every byte is some record's, also those a fault dropped
+    for (const CsvRecord& r : records) {
+      EXPECT_EQ(r.offset, at) << c.name << " record " << r.number;
+      at += r.size;
+    }
+    EXPECT_EQ(at, c.bytes.size()) << c.name;
     for (std::size_t k = 0; k < records.size(); ++k) {
       EXPECT_EQ(records[k].fault, c.records[k].fault) << c.name << " record " << k + 1;
       EXPECT_EQ(records[k].faultDetail, c.records[k].detail) << c.name << " record " << k + 1;

@@ -1,0 +1,120 @@
+// Reading a list into memory, and the cells' text back out of it.
+#include "batch/BatchInput.h"
+
+#include "csv/CsvFaults.h"
+#include "csv/TextCodec.h"
+
+#include <QBuffer>
+#include <QStringDecoder>
+
+namespace telmaro {
+namespace {
+
+QString utf8Text(QByteArrayView bytes) {
+  // A U+FEFF at the start is the cell's own: QString::fromUtf8 would drop it.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
+}  // namespace
+
+QString BatchInput::cell(int record, int cell) const {
+  const Record& r = records[std::size_t(record)];
+  if (cell < 0 || cell >= r.cellCount) return QString();
+  const std::size_t k = std::size_t(r.firstCell + cell);
+  const qint64 from = k == 0 ? 0 : cellEnds[k - 1];
+  return utf8Text(QByteArrayView(cellText).sliced(from, cellEnds[k] - from));
+}
+
+QByteArrayView BatchInput::recordBytes(int record) const {
+  const Record& r = records[std::size_t(record)];
+  return QByteArrayView(bytes).sliced(r.offset, r.size - r.ending);
+}
+
+QByteArrayView BatchInput::wholeRecord(int record) const {
+  const Record& r = records[std::size_t(record)];
+  return QByteArrayView(bytes).sliced(r.offset, r.size);
+}
+
+QByteArrayView BatchInput::lineEnding(int record) const {
+  const Record& r = records[std::size_t(record)];
+  return QByteArrayView(bytes).sliced(r.offset + r.size - r.ending, r.ending);
+}
+
+QString BatchInput::recordText(int record) const { return lenientText(recordBytes(record), encoding); }
+
+bool BatchInput::blank(int record) const {
+  const Record& r = records[std::size_t(record)];
+  return r.fault == CsvFault::None && r.size == r.ending;
+}
+
+QString BatchInput::faultText(int record) const {
+  const Record& r = records[std::size_t(record)];
+  if (r.fault == CsvFault::None) return QString();
+  CsvRecord shown;
+  shown.number = record + 1;
+  shown.line = r.line;
+  shown.fault = r.fault;
+  shown.faultDetail = r.faultDetail;
+  shown.notText = r.notText;
+  shown.wholeInput = r.wholeInput;
+  shown.cells.resize(std::size_t(r.cellCount));
+  return csvFaultText(shown, encoding);
+}
+
+std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOptions& options,
+                                                 const std::atomic<bool>* cancel) {
+  auto input = std::make_shared<BatchInput>();
+  input->bytes = std::move(bytes);
+  QBuffer buffer(&input->bytes);
+  buffer.open(QIODevice::ReadOnly);
+  CsvReader reader(buffer, options);
+  input->separator = reader.separator();
+  input->byteOrderMark = reader.hadByteOrderMark();
+  CsvRecord record;
+  while (reader.next(record)) {
+    if (cancel && record.number % 4096 == 0 && cancel->load()) return nullptr;
+    BatchInput::Record r;
+    r.offset = record.offset;
+    r.size = record.wholeInput ? input->bytes.size() : record.size;
+    r.ending = qint32(record.lineEnding.size());
+    r.firstCell = qint32(input->cellEnds.size());
+    r.cellCount = qint32(record.cells.size());
+    r.faultDetail = record.faultDetail;
+    r.line = record.line;
+    r.fault = record.fault;
+    r.notText = record.notText;
+    r.wholeInput = record.wholeInput;
+    if (r.fault == CsvFault::None && r.cellCount > 0 && input->listCells == 0) input->listCells = r.cellCount;
+    for (const QString& cell : record.cells) {
+      input->cellText += cell.toUtf8();
+      input->cellEnds.push_back(input->cellText.size());
+    }
+    input->records.push_back(r);
+  }
+  input->encoding = reader.encoding();
+  input->records.shrink_to_fit();
+  input->cellEnds.shrink_to_fit();
+  input->cellText.squeeze();
+  return input;
+}
+
+QString lenientText(QByteArrayView bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return QString::fromUtf8(bytes);  // replaces what is not UTF-8
+  QString text;
+  std::string_view rest(bytes.data(), std::size_t(bytes.size()));
+  while (!rest.empty()) {
+    size_t bad = 0;
+    if (const std::optional<std::string> whole = codec::decodeCp932(rest, bad)) {
+      text += QString::fromStdString(*whole);
+      break;
+    }
+    size_t unused = 0;
+    if (bad > 0) text += QString::fromStdString(codec::decodeCp932(rest.substr(0, bad), unused).value_or(""));
+    text += QChar(QChar::ReplacementCharacter);
+    rest.remove_prefix(std::min(rest.size(), bad + 1));
+  }
+  return text;
+}
+
+}  // namespace telmaro

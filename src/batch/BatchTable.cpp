@@ -1,0 +1,242 @@
+// The table's rows, counts and choices, its two ways out, and the conversion that fills it.
+#include "batch/BatchTable.h"
+
+#include "csv/CsvWriter.h"
+
+#include <unordered_map>
+
+namespace telmaro {
+namespace {
+
+constexpr quint8 kCode = 1, kPrefecture = 2, kCity = 4, kAddress = 8;
+
+quint8 decidedBits(const BatchOutcome& o) {
+  return quint8((o.codeDecided ? kCode : 0) | (o.prefectureDecided ? kPrefecture : 0) | (o.cityDecided ? kCity : 0) |
+                (o.addressDecided ? kAddress : 0));
+}
+
+// The index of counts() a row adds to, or -1.
+int countIndex(const BatchRow& row) {
+  if (row.kind == BatchRowKind::Faulty) return 4;
+  if (row.kind == BatchRowKind::Converted) return int(row.verdict);
+  return -1;
+}
+
+}  // namespace
+
+void BatchTable::setInput(std::shared_ptr<const BatchInput> input) {
+  input_ = std::move(input);
+  rows_.assign(input_ ? input_->records.size() : 0, BatchRow());
+  records_.clear();
+  chosen_.clear();
+  counts_ = {};
+  pending_ = rowCount();
+  column_ = -1;
+  header_ = false;
+}
+
+int BatchTable::beginRun(int column, bool header) {
+  if (column != column_) chosen_.clear();
+  if (header) chosen_.erase(0);
+  column_ = column;
+  header_ = header;
+  rows_.assign(rows_.size(), BatchRow());
+  records_.clear();
+  counts_ = {};
+  pending_ = rowCount();
+  return 0;
+}
+
+void BatchTable::count(const BatchRow& row, int by) {
+  if (row.kind == BatchRowKind::Pending) pending_ += by;
+  if (const int k = countIndex(row); k >= 0) counts_[std::size_t(k)] += by;
+}
+
+void BatchTable::apply(BatchChunk&& chunk) {
+  records_.insert(records_.end(), std::make_move_iterator(chunk.records.begin()),
+                  std::make_move_iterator(chunk.records.end()));
+  for (std::size_t k = 0; k < chunk.rows.size(); ++k) {
+    const int r = chunk.firstRow + int(k);
+    if (r < 0 || r >= rowCount()) continue;
+    BatchRow row = chunk.rows[k];
+    if (const auto chosen = chosen_.find(r); chosen != chosen_.end() && row.kind == BatchRowKind::Converted) {
+      records_.push_back(chosen->second);
+      row.verdict = BatchVerdict::Chosen;
+      row.decided = kCode | kPrefecture | kCity | kAddress;
+      row.record = int(records_.size()) - 1;
+    }
+    count(rows_[std::size_t(r)], -1);
+    rows_[std::size_t(r)] = row;
+    count(row, +1);
+  }
+}
+
+void BatchTable::choose(int r, const AddressCandidate& candidate) {
+  BatchRow& row = rows_[std::size_t(r)];
+  if (row.kind != BatchRowKind::Converted) return;
+  count(row, -1);
+  chosen_[r] = candidate;
+  records_.push_back(candidate);
+  row.verdict = BatchVerdict::Chosen;
+  row.decided = kCode | kPrefecture | kCity | kAddress;
+  row.record = int(records_.size()) - 1;
+  count(row, +1);
+}
+
+BatchOutcome BatchTable::outcome(int r) const {
+  const BatchRow& row = rows_[std::size_t(r)];
+  BatchOutcome o;
+  o.verdict = row.verdict;
+  o.level = row.level;
+  o.candidates = row.candidates;
+  if (row.record >= 0) o.record = records_[std::size_t(row.record)];
+  o.codeDecided = row.decided & kCode;
+  o.prefectureDecided = row.decided & kPrefecture;
+  o.cityDecided = row.decided & kCity;
+  o.addressDecided = row.decided & kAddress;
+  return o;
+}
+
+QString BatchTable::fieldText(int r, BatchField field) const {
+  const BatchRow& row = rows_[std::size_t(r)];
+  switch (row.kind) {
+    case BatchRowKind::Header:
+      return batchFieldHeader(field);
+    case BatchRowKind::Converted:
+      return batchFieldText(outcome(r), field);
+    default:
+      return QString();
+  }
+}
+
+void BatchTable::addedCells(int r, std::span<const BatchField> fields, std::vector<QString>& cells) const {
+  cells.clear();
+  for (BatchField field : fields) cells.push_back(fieldText(r, field));
+}
+
+QString BatchTable::tabSeparated(std::span<const BatchField> fields) const {
+  if (!input_) return QString();
+  const BatchInput& in = *input_;
+  CsvWriter writer('\t', TextEncoding::Utf8);
+  QByteArray out;
+  std::vector<QString> cells, added;
+  for (int r = 0; r < rowCount(); ++r) {
+    const BatchRow& row = rows_[std::size_t(r)];
+    const bool withCells = row.kind == BatchRowKind::Header || row.kind == BatchRowKind::Converted;
+    if (row.kind == BatchRowKind::Faulty && in.cellCount(r) == 0) {
+      out += in.recordText(r).toUtf8();  // unreadable as cells: its text as it stands
+    } else if (row.kind != BatchRowKind::Blank) {
+      cells.clear();
+      for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
+      if (withCells) {
+        addedCells(r, fields, added);
+        cells.insert(cells.end(), added.begin(), added.end());
+      }
+      writer.appendCells(out, cells);
+    }
+    out += in.lineEnding(r);
+  }
+  return QString::fromUtf8(out);
+}
+
+QByteArray BatchTable::saved(std::span<const BatchField> fields, BatchSaveForm form, int* substituted) const {
+  if (!input_) return QByteArray();
+  const BatchInput& in = *input_;
+  const bool asInput = form == BatchSaveForm::AsInput;
+  // Each record's bytes are kept as they were unless the form asks for another separator or
+  // encoding: then a CSV record in code page 932 is turned into UTF-8 as it stands (quotes and
+  // all), and a TSV record is written afresh from its cells.
+  const bool rewrite = !asInput && in.separator != ',';
+  const bool transcode = !asInput && !rewrite && in.encoding != TextEncoding::Utf8;
+  CsvWriter writer(asInput ? in.separator : ',', asInput ? in.encoding : TextEncoding::Utf8);
+  QByteArray out;
+  if (asInput ? in.byteOrderMark : true) out += CsvWriter::byteOrderMark();
+  std::vector<QString> cells, added;
+  for (int r = 0; r < rowCount(); ++r) {
+    const BatchRow& row = rows_[std::size_t(r)];
+    const bool withCells = row.kind == BatchRowKind::Header || row.kind == BatchRowKind::Converted;
+    if (withCells) {
+      addedCells(r, fields, added);
+    } else {
+      added.clear();
+    }
+    if (row.kind == BatchRowKind::Faulty || row.kind == BatchRowKind::Blank ||
+        row.kind == BatchRowKind::Pending) {
+      // As it was read; for another form its cells written afresh, or its text in UTF-8.
+      if (asInput) {
+        out += in.wholeRecord(r);
+      } else if (rewrite && in.cellCount(r) > 0) {
+        cells.clear();
+        for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
+        writer.appendCells(out, cells);
+        out += in.lineEnding(r);
+      } else if (in.encoding == TextEncoding::Utf8) {
+        out += in.wholeRecord(r);
+      } else {
+        out += lenientText(in.recordBytes(r), in.encoding).toUtf8();
+        out += in.lineEnding(r);
+      }
+      continue;
+    }
+    if (rewrite) {
+      cells.clear();
+      for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
+      cells.insert(cells.end(), added.begin(), added.end());
+      writer.appendCells(out, cells);
+      out += in.lineEnding(r);
+    } else {
+      const QByteArray bytes =
+          transcode ? lenientText(in.recordBytes(r), in.encoding).toUtf8() : in.recordBytes(r).toByteArray();
+      writer.appendRecord(out, bytes, added, in.lineEnding(r));
+    }
+  }
+  if (substituted) *substituted = writer.substituted();
+  return out;
+}
+
+bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve, int recordBase,
+                  const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver, int chunkRows) {
+  std::unordered_map<qint64, qint32> known;  // ZIPDATA id -> record index
+  qint32 next = recordBase;
+  BatchChunk chunk;
+  for (int r = 0; r < input.recordCount(); ++r) {
+    if (cancel.load(std::memory_order_relaxed)) {
+      if (!chunk.rows.empty()) deliver(std::move(chunk));
+      return false;
+    }
+    const BatchInput::Record& record = input.records[std::size_t(r)];
+    BatchRow row;
+    if (record.fault != CsvFault::None) {
+      row.kind = BatchRowKind::Faulty;
+    } else if (r == 0 && header) {
+      row.kind = BatchRowKind::Header;
+    } else if (input.blank(r) && input.listCells > 1) {
+      row.kind = BatchRowKind::Blank;
+    } else {
+      const BatchOutcome o = batchOutcome(resolve(input.cell(r, column)));
+      row.kind = BatchRowKind::Converted;
+      row.verdict = o.verdict;
+      row.level = o.level;
+      row.candidates = o.candidates;
+      row.decided = decidedBits(o);
+      if (o.record) {
+        const auto [at, added] = known.try_emplace(o.record->id, next);
+        if (added) {
+          chunk.records.push_back(*o.record);
+          ++next;
+        }
+        row.record = at->second;
+      }
+    }
+    if (chunk.rows.empty()) chunk.firstRow = r;
+    chunk.rows.push_back(row);
+    if (int(chunk.rows.size()) >= chunkRows) {
+      deliver(std::move(chunk));
+      chunk = BatchChunk();
+    }
+  }
+  if (!chunk.rows.empty()) deliver(std::move(chunk));
+  return true;
+}
+
+}  // namespace telmaro

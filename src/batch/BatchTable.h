@@ -1,0 +1,125 @@
+// The converted list of the batch window: each record of the input with its outcome, the
+// candidates a person chose, the counts, and the result written out as tab-separated text (for
+// the clipboard) or as CSV (for a file). Per record it keeps a few numbers; the fields' texts
+// are made when asked for, so that a list of 100,000 rows stays small.
+#pragma once
+
+#include "batch/BatchFields.h"
+#include "batch/BatchInput.h"
+#include "batch/BatchOutcome.h"
+#include "batch/ColumnProposal.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace telmaro {
+
+enum class BatchRowKind : quint8 {
+  Pending,    // not converted (yet, or the conversion was stopped)
+  Header,     // the list's header: the fields' names are added to it
+  Blank,      // a blank record of a list of several cells: left as it was
+  Faulty,     // read with a fault: written as it was, without added cells
+  Converted,  // its cell resolved: see the verdict
+};
+
+// One row's outcome, compactly: BatchOutcome without the record, which is kept once per table.
+struct BatchRow {
+  BatchRowKind kind = BatchRowKind::Pending;
+  BatchVerdict verdict = BatchVerdict::NotFound;
+  AddressLevel level = AddressLevel::None;
+  quint8 decided = 0;   // bits: 1 code, 2 prefecture, 4 city, 8 address
+  qint32 candidates = 0;
+  qint32 record = -1;   // the outcome's record among the table's, or -1
+};
+
+// What the conversion hands over every so many rows: the rows from firstRow on, and the
+// records they name that the table does not hold yet (numbered on from the table's count at the
+// start of the run, in order).
+struct BatchChunk {
+  int firstRow = 0;
+  std::vector<BatchRow> rows;
+  std::vector<AddressCandidate> records;
+};
+
+// How a saved file is written.
+enum class BatchSaveForm {
+  AsInput,      // the input's separator, encoding, byte-order mark and line endings, each record's bytes as they were
+  Utf8WithBom,  // CSV in UTF-8 with a byte-order mark, as spreadsheet programs open it; line endings kept
+};
+
+class BatchTable {
+ public:
+  // A new list: every row Pending, no choices.
+  void setInput(std::shared_ptr<const BatchInput> input);
+  const std::shared_ptr<const BatchInput>& input() const { return input_; }
+  int rowCount() const { return int(rows_.size()); }
+
+  // A run of the conversion over column (from 0), header saying whether row 0 is a header.
+  // Rows become Pending again; a person's choices are kept when the column stays the same (and
+  // not for a row that becomes the header), dropped otherwise. Returns the records' count, from
+  // which the run numbers the records it adds.
+  int beginRun(int column, bool header);
+  int column() const { return column_; }
+  bool header() const { return header_; }
+  // Takes a chunk of the running conversion. A row a person chose keeps the choice.
+  void apply(BatchChunk&& chunk);
+  // True once every row has been converted (none Pending).
+  bool complete() const { return pending_ == 0; }
+
+  const BatchRow& row(int row) const { return rows_[std::size_t(row)]; }
+  BatchOutcome outcome(int row) const;
+  const AddressCandidate& record(int index) const { return records_[std::size_t(index)]; }
+  // A person's choice of candidate for a converted row: Chosen from now on.
+  void choose(int row, const AddressCandidate& candidate);
+  // How many rows a person has chosen for.
+  int chosenCount() const { return int(chosen_.size()); }
+
+  // Rows by what they are: Decided, Chosen, Several, NotFound (by BatchVerdict), then Faulty.
+  std::array<int, 5> counts() const { return counts_; }
+
+  // The text of a row's added field; the fields' names for the header row.
+  QString fieldText(int row, BatchField field) const;
+
+  // The whole result as a spreadsheet pastes it: each row's cells and its added cells,
+  // tab-separated, quoted where a cell holds a tab, a quote or a line break, each row with the
+  // line ending it had. A blank row stays blank; a faulty row is written as it was read, with
+  // nothing added.
+  QString tabSeparated(std::span<const BatchField> fields) const;
+
+  // The whole result as a file's bytes (see BatchSaveForm). A faulty row is written as it was
+  // read, with nothing added. substituted, when given, counts the characters of added cells
+  // written as 〓 (code page 932 only).
+  QByteArray saved(std::span<const BatchField> fields, BatchSaveForm form, int* substituted = nullptr) const;
+
+ private:
+  void count(const BatchRow& row, int by);
+  void addedCells(int row, std::span<const BatchField> fields, std::vector<QString>& cells) const;
+
+  std::shared_ptr<const BatchInput> input_;
+  std::vector<BatchRow> rows_;
+  std::vector<AddressCandidate> records_;
+  std::unordered_map<int, AddressCandidate> chosen_;  // by row
+  std::array<int, 5> counts_{};
+  int pending_ = 0;
+  int column_ = -1;
+  bool header_ = false;
+};
+
+// The conversion of input from its first record to its last, as a run of a table: the header
+// row (when header) and blank and faulty rows marked, every other record's cell in column
+// resolved. deliver gets a chunk every chunkRows rows and at the end. Stops early, returning
+// false, once cancel is set; the rows delivered so far stand. recordBase is beginRun's result.
+// Runs on any thread: it touches nothing but its arguments.
+bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve, int recordBase,
+                  const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver,
+                  int chunkRows = 2000);
+
+}  // namespace telmaro

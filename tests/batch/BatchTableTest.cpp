@@ -1,0 +1,142 @@
+// The batch window's table: a list read whole, converted in chunks, a person's choices, and the
+// result copied as tab-separated text or saved in the input's form or as UTF-8 for spreadsheets.
+#include "batch/BatchTable.h"
+#include "batch/ScriptedEngine.h"
+#include "csv/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace telmaro {
+namespace {
+
+using test::answer;
+using test::townRecord;
+
+const AddressCandidate kOdori = townRecord(1, "0640820", "北海道", "札幌市中央区", "大通西", "（２０～２８丁目）");
+const AddressCandidate kOdori2 = townRecord(2, "0600042", "北海道", "札幌市中央区", "大通西", "（１～１９丁目）");
+const AddressCandidate kShinjuku = townRecord(3, "1600023", "東京都", "新宿区", "西新宿");
+
+test::ScriptedEngine engine() {
+  test::ScriptedEngine e;
+  e.answers.insert(QStringLiteral("札幌市中央区大通西25丁目"), answer(AddressLevel::Chome, {kOdori}, true));
+  e.answers.insert(QStringLiteral("大通西"), answer(AddressLevel::Town, {kOdori, kOdori2}, false));
+  e.answers.insert(QStringLiteral("新宿区西新宿2-8-1"), answer(AddressLevel::Town, {kShinjuku}, true));
+  return e;
+}
+
+QByteArray cp932(const std::string& utf8) {
+  std::string out;
+  codec::appendCp932(out, utf8);
+  return QByteArray::fromStdString(out);
+}
+
+// The table of bytes, converted over column with the header as said.
+BatchTable converted(const QByteArray& bytes, char separator, int column, bool header, const test::ScriptedEngine& e) {
+  BatchTable table;
+  table.setInput(readBatchInput(bytes, {separator, std::nullopt}));
+  const int base = table.beginRun(column, header);
+  std::atomic<bool> cancel{false};
+  EXPECT_TRUE(convertBatch(*table.input(), column, header, e.resolver(), base, cancel,
+                           [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); }, 2));
+  EXPECT_TRUE(table.complete());
+  return table;
+}
+
+const std::vector<BatchField> kFields = {BatchField::CodeHyphen, BatchField::Address, BatchField::Level};
+
+// A block as a spreadsheet copies it: a header, a quoted cell with a tab and one with a line
+// break, a blank row, a ragged row, rows without the last line ending.
+const QByteArray kPasted =
+    "氏名\t住所\r\n\"山田\t太郎\"\t札幌市中央区大通西25丁目\r\n\"佐藤\n花子\"\t大通西\r\n\r\n鈴木\r\n田中\t新宿区西新宿2-8-1";
+
+TEST(BatchTable, CopiesTheResultAsASpreadsheetPastesIt) {
+  const BatchTable table = converted(kPasted, '\t', 1, true, engine());
+  EXPECT_EQ(table.tabSeparated(kFields).toStdString(),
+            "氏名\t住所\t郵便番号\t住所\t判定\r\n"
+            "\"山田\t太郎\"\t札幌市中央区大通西25丁目\t064-0820\t北海道札幌市中央区大通西\tchome\r\n"
+            "\"佐藤\n花子\"\t大通西\t\t\ttown\r\n"
+            "\r\n"
+            "鈴木\r\n"
+            "田中\t新宿区西新宿2-8-1\t160-0023\t東京都新宿区西新宿\ttown");
+  const std::array<int, 5> counts = {2, 0, 1, 0, 1};
+  EXPECT_EQ(table.counts(), counts);
+}
+
+TEST(BatchTable, SavesInTheInputsFormOrAsUtf8ForSpreadsheets) {
+  const test::ScriptedEngine e = engine();
+  const std::string csv = "氏名,住所\r\n\"山田, 太郎\",札幌市中央区大通西25丁目\n佐藤,大通西\r\n鈴木\r\n";
+  const BatchTable table = converted(cp932(csv), ',', 1, true, e);
+  int substituted = -1;
+  EXPECT_EQ(table.saved(kFields, BatchSaveForm::AsInput, &substituted),
+            cp932("氏名,住所,郵便番号,住所,判定\r\n\"山田, 太郎\",札幌市中央区大通西25丁目,064-0820,北海道札幌市中央区大通西,chome\n"
+                  "佐藤,大通西,,,town\r\n鈴木\r\n"));
+  EXPECT_EQ(substituted, 0);
+  EXPECT_EQ(table.saved(kFields, BatchSaveForm::Utf8WithBom).toStdString(),
+            "\xEF\xBB\xBF氏名,住所,郵便番号,住所,判定\r\n\"山田, 太郎\",札幌市中央区大通西25丁目,064-0820,北海道札幌市中央区大通西,chome\n"
+            "佐藤,大通西,,,town\r\n鈴木\r\n");
+
+  // Pasted text saved for a spreadsheet: commas instead of tabs, cells quoted where they need it.
+  const BatchTable pasted = converted(kPasted, '\t', 1, true, e);
+  EXPECT_EQ(pasted.saved(kFields, BatchSaveForm::Utf8WithBom).toStdString(),
+            "\xEF\xBB\xBF氏名,住所,郵便番号,住所,判定\r\n"
+            "山田\t太郎,札幌市中央区大通西25丁目,064-0820,北海道札幌市中央区大通西,chome\r\n"
+            "\"佐藤\n花子\",大通西,,,town\r\n\r\n鈴木\r\n田中,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town");
+}
+
+TEST(BatchTable, KeepsAPersonsChoiceWhileTheColumnStays) {
+  const test::ScriptedEngine e = engine();
+  const QByteArray list = "住所,x\n大通西,大通西\n新宿区西新宿2-8-1,y\n";
+  BatchTable table = converted(list, ',', 0, true, e);
+  ASSERT_EQ(table.row(1).verdict, BatchVerdict::Several);
+  table.choose(1, kOdori2);
+  EXPECT_EQ(table.fieldText(1, BatchField::CodeHyphen), "060-0042");
+  EXPECT_EQ(table.fieldText(1, BatchField::Level), "chosen");
+  std::array<int, 5> counts = {1, 1, 0, 0, 0};
+  EXPECT_EQ(table.counts(), counts);
+
+  // Run again over the same column: the choice stands.
+  std::atomic<bool> cancel{false};
+  auto deliver = [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); };
+  convertBatch(*table.input(), 0, true, e.resolver(), table.beginRun(0, true), cancel, deliver);
+  EXPECT_EQ(table.fieldText(1, BatchField::CodeHyphen), "060-0042");
+  EXPECT_EQ(table.counts(), counts);
+
+  // Another column: the choice was for another cell.
+  convertBatch(*table.input(), 1, true, e.resolver(), table.beginRun(1, true), cancel, deliver);
+  EXPECT_EQ(table.row(1).verdict, BatchVerdict::Several);
+  EXPECT_EQ(table.chosenCount(), 0);
+}
+
+TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
+  const test::ScriptedEngine e = engine();
+  BatchTable table;
+  table.setInput(readBatchInput(QByteArray("大通西\n").repeated(10), {}));
+  std::atomic<bool> cancel{false};
+  int chunks = 0;
+  const bool done = convertBatch(*table.input(), 0, false, e.resolver(), table.beginRun(0, false), cancel,
+                                 [&](BatchChunk&& chunk) {
+                                   table.apply(std::move(chunk));
+                                   if (++chunks == 2) cancel = true;
+                                 },
+                                 3);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(table.complete());
+  EXPECT_EQ(table.row(5).kind, BatchRowKind::Converted);
+  EXPECT_EQ(table.row(6).kind, BatchRowKind::Pending);
+  EXPECT_EQ(table.counts()[std::size_t(BatchVerdict::Several)], 6);
+}
+
+TEST(BatchTable, ReadsTheListWhole) {
+  const std::shared_ptr<const BatchInput> in = readBatchInput(cp932("a,\"b\"\"c\"\r\n\"x\n") + "\xFF\n", {});
+  ASSERT_EQ(in->recordCount(), 3);
+  EXPECT_EQ(in->encoding, TextEncoding::Cp932);
+  EXPECT_EQ(in->cell(0, 1), "b\"c");
+  EXPECT_EQ(in->recordBytes(0), "a,\"b\"\"c\"");
+  EXPECT_EQ(in->lineEnding(0), "\r\n");
+  EXPECT_EQ(in->faultText(1), "2 行目: 引用符 \" が閉じていません");
+  EXPECT_EQ(in->faultText(2), "3 行目: 1 列目が Shift_JIS の文字ではありません");
+  EXPECT_EQ(in->recordText(2), QString(QChar::ReplacementCharacter));
+}
+
+}  // namespace
+}  // namespace telmaro
