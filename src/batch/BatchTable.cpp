@@ -59,12 +59,7 @@ void BatchTable::apply(BatchChunk&& chunk) {
     const int r = chunk.firstRow + int(k);
     if (r < 0 || r >= rowCount()) continue;
     BatchRow row = chunk.rows[k];
-    if (const auto chosen = chosen_.find(r); chosen != chosen_.end() && row.kind == BatchRowKind::Converted) {
-      records_.push_back(chosen->second);
-      row.verdict = BatchVerdict::Chosen;
-      row.decided = kCode | kPrefecture | kCity | kAddress;
-      row.record = int(records_.size()) - 1;
-    }
+    if (row.kind == BatchRowKind::Converted && chosen_.count(r) > 0) row.verdict = BatchVerdict::Chosen;
     count(rows_[std::size_t(r)], -1);
     rows_[std::size_t(r)] = row;
     count(row, +1);
@@ -76,15 +71,13 @@ void BatchTable::choose(int r, const AddressCandidate& candidate) {
   if (row.kind != BatchRowKind::Converted) return;
   count(row, -1);
   chosen_[r] = candidate;
-  records_.push_back(candidate);
   row.verdict = BatchVerdict::Chosen;
-  row.decided = kCode | kPrefecture | kCity | kAddress;
-  row.record = int(records_.size()) - 1;
   count(row, +1);
 }
 
 BatchOutcome BatchTable::outcome(int r) const {
   const BatchRow& row = rows_[std::size_t(r)];
+  if (row.verdict == BatchVerdict::Chosen) return chosenOutcome(chosen_.at(r), row.level, row.candidates);
   BatchOutcome o;
   o.verdict = row.verdict;
   o.level = row.level;

@@ -37,7 +37,7 @@ struct BatchRow {
   AddressLevel level = AddressLevel::None;
   quint8 decided = 0;   // bits: 1 code, 2 prefecture, 4 city, 8 address
   qint32 candidates = 0;
-  qint32 record = -1;   // the outcome's record among the table's, or -1
+  qint32 record = -1;   // the outcome's record among the table's, or -1 (a chosen row's is kept apart)
 };
 
 // What the conversion hands over every so many rows: the rows from firstRow on, and the
@@ -63,9 +63,9 @@ class BatchTable {
   int rowCount() const { return int(rows_.size()); }
 
   // A run of the conversion over column (from 0), header saying whether row 0 is a header.
-  // Rows become Pending again; a person's choices are kept when the column stays the same (and
-  // not for a row that becomes the header), dropped otherwise. Returns the records' count, from
-  // which the run numbers the records it adds.
+  // Rows become Pending again and the records go; a person's choices are kept when the column
+  // stays the same (and not for a row that becomes the header), dropped otherwise. Returns the
+  // number the run's records are counted from (see BatchChunk).
   int beginRun(int column, bool header);
   int column() const { return column_; }
   bool header() const { return header_; }

@@ -12,7 +12,7 @@
 
 namespace telmaro {
 
-frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh)
+frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh, std::function<void()> batch)
     : QWidget(nullptr),
       List1(new QListWidget(this)),
       BtnEND(new QPushButton(QStringLiteral("閉じる"), this)) {
@@ -44,6 +44,15 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh)
     BtnRefresh->setAutoDefault(false);
     connect(BtnRefresh, &QPushButton::clicked, this, std::move(refresh));
     setTabOrder(List1, BtnRefresh);
+  }
+  if (batch) {
+    // Beside it, before 閉じる.
+    BtnBatch = new QPushButton(QStringLiteral("一括変換"), this);
+    BtnBatch->setObjectName(QStringLiteral("BtnBatch"));
+    BtnBatch->setGeometry(twipRect(2520, 30, 1200, 315));
+    BtnBatch->setAutoDefault(false);
+    connect(BtnBatch, &QPushButton::clicked, this, std::move(batch));
+    setTabOrder(BtnRefresh ? static_cast<QWidget*>(BtnRefresh) : List1, BtnBatch);
   }
   BtnEND->setFocus();
 

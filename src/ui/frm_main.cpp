@@ -1,10 +1,13 @@
 // The main window's layout, load order, focus rule, close button and help button.
 #include "ui/frm_main.h"
 
+#include "batch/AddressIndexCache.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "input/BoxKeyRelease.h"
 #include "search/DbError.h"
 #include "ui/Accessibility.h"
+#include "ui/BatchWindow.h"
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
@@ -134,6 +137,7 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
   setUpRefresh();
   setUpCopyForms();
   setUpAccessibility();
+  setUpBatch();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -143,8 +147,9 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
 }
 
 frm_main::~frm_main() {
-  // A help window left open when the program ends goes with the main window.
+  // A help window or a batch window left open when the program ends goes with the main window.
   delete help_.data();
+  delete batch_.data();
 }
 
 void frm_main::buildTopBand() {
@@ -368,7 +373,9 @@ void frm_main::BtnEND_Click() {
 
 void frm_main::Btn説明_Click() {
   // A help window that has been closed but not yet deleted no longer counts as open.
-  if (help_.isNull() || !help_->isVisible()) help_ = new frm_説明1(windows_, [this] { dataRefresh->F_Refresh(); });
+  if (help_.isNull() || !help_->isVisible()) {
+    help_ = new frm_説明1(windows_, [this] { dataRefresh->F_Refresh(); }, [this] { openBatchWindow(); });
+  }
   help_->show();
   help_->raise();
   help_->activateWindow();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,10 +27,13 @@ class QTimer;
 
 namespace telmaro {
 
+class AddressIndexCache;
+class BatchWindow;
 class ClipField;
 class Clipboard;
 class CopyHighlight;
 class DataRefresh;
+class FileDialogs;
 class MessageBoxes;
 class ResultList;
 class ResultListView;
@@ -115,6 +119,19 @@ class frm_main : public QWidget {
   DataRefresh* dataRefresh;
   QAction* ActRefresh;
 
+  // The batch window (frm_main_batch.cpp), reached from the search box's context menu and
+  // Label1's (ActBatch) and from the help window: opens it, or brings the open one to the front.
+  void openBatchWindow();
+  QAction* ActBatch;
+  // The open batch window, or null.
+  BatchWindow* batchWindow() const;
+  // The search box's context menu while it is shown (its standard entries, then ActBatch), or null.
+  QMenu* searchBoxMenu() const;
+  // The file dialogs the batch window asks: Qt's unless others are set (tests).
+  void setFileDialogs(FileDialogs& files);
+  // The clipboard the detail fields and the batch window copy to.
+  Clipboard& clipboard() const;
+
   // KeyUp of TxtSRCH, for every released key (Enter as 13, whatever the modifiers): Enter with
   // a key made calls F_SERTCH with LblKN's text; any other release converts the box text into
   // the search state and LblKN. A failure is shown in an OK box.
@@ -175,6 +192,8 @@ class frm_main : public QWidget {
   bool putOnClipboard(const QString& text);
   void showFieldCopied(int index);
   void showRowCopied(int row);
+  void setUpBatch();
+  void showSearchBoxMenu(const QPoint& at);
 
   // The search side's state and its adapters (frm_main_search.cpp), made on first use.
   class SearchSide;
@@ -189,6 +208,11 @@ class frm_main : public QWidget {
   QPointer<frm_説明1> help_;
   std::optional<ResultRow> picked_;  // the row the detail fields show
   QPointer<QMenu> copyMenu_;
+  QPointer<BatchWindow> batch_;
+  QPointer<QMenu> searchBoxMenu_;
+  std::unique_ptr<AddressIndexCache> engines_;
+  std::unique_ptr<FileDialogs> systemFiles_;
+  FileDialogs* files_ = nullptr;
 };
 
 }  // namespace telmaro

@@ -271,6 +271,8 @@ void frm_main::setSearchLimits(const SearchLimits& limits) { side().run.setLimit
 
 void frm_main::setClipboard(Clipboard& clipboard) { side().clipboard = &clipboard; }
 
+Clipboard& frm_main::clipboard() const { return *side().clipboard; }
+
 const CopyHighlight& frm_main::copyMarker() const { return side().highlight; }
 
 }  // namespace telmaro
