@@ -261,16 +261,18 @@ void BatchWindow::BtnOpen_Click() {
 
 bool BatchWindow::openFile(const QString& path) {
   QFile file(path);
-  const QString name = QFileInfo(path).fileName();
-  if (QFileInfo(path).size() > kMaxFileBytes) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    boxes_.ok(QStringLiteral("「%1」を開けませんでした。").arg(name) + kCr +
+              (info.exists() && !info.isFile() ? QStringLiteral("ファイルではありません。") : file.errorString()));
+    return false;
+  }
+  if (file.size() > kMaxFileBytes) {
     boxes_.ok(QStringLiteral("「%1」は大きすぎて開けません（256 MB まで）。").arg(name));
     return false;
   }
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    boxes_.ok(QStringLiteral("「%1」を開けませんでした。").arg(name) + kCr + file.errorString());
-    return false;
-  }
-  QByteArray bytes = file.read(kMaxFileBytes + 1);
+  QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     boxes_.ok(QStringLiteral("「%1」を読めませんでした。").arg(name) + kCr + file.errorString());
     return false;

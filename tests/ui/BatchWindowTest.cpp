@@ -1,0 +1,413 @@
+// The batch window through its real widgets, offscreen: a list pasted, opened or dropped, the
+// column proposed, the preview's rows, colours and counts, the filter, a candidate chosen, the
+// result copied and saved (the input file replaced only after a Yes), a long run stopped, and
+// the ways in from the main window. Message boxes, file dialogs and the engine are scripted,
+// so that nothing blocks.
+#include "UiTestSupport.h"
+
+#include "batch/ScriptedEngine.h"
+#include "csv/TextCodec.h"
+#include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
+#include "search/ScriptedBoxes.h"
+#include "support/Fixtures.h"
+#include "ui/BatchTableModel.h"
+#include "ui/BatchWindow.h"
+#include "ui/CandidateDialog.h"
+#include "ui/HelpWindow.h"
+#include "ui/OpenWindows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QUrl>
+#include <QtTest>
+
+#include <deque>
+#include <thread>
+
+using namespace telmaro;
+using test::answer;
+using test::townRecord;
+
+namespace {
+
+class RecordingClipboard : public Clipboard {
+ public:
+  QStringList texts;
+  std::optional<QString> clear() override { return std::nullopt; }
+  std::optional<QString> setText(const QString& t) override {
+    texts << t;
+    return std::nullopt;
+  }
+};
+
+class ScriptedFiles : public FileDialogs {
+ public:
+  std::deque<QString> opens, saves;  // the answers, "" for Cancel
+  QStringList suggested;             // what each save dialog offered
+  QString openFile(const QString&, const QString&, const QString&) override { return take(opens); }
+  QString saveFile(const QString&, const QString& offered, const QString&) override {
+    suggested << offered;
+    return take(saves);
+  }
+
+ private:
+  static QString take(std::deque<QString>& from) {
+    if (from.empty()) return QString();
+    QString next = from.front();
+    from.pop_front();
+    return next;
+  }
+};
+
+const AddressCandidate kOdori = townRecord(1, "0640820", "北海道", "札幌市中央区", "大通西", "（２０～２８丁目）");
+const AddressCandidate kOdori2 = townRecord(2, "0600042", "北海道", "札幌市中央区", "大通西", "（１～１９丁目）");
+const AddressCandidate kShinjuku = townRecord(3, "1600023", "東京都", "新宿区", "西新宿");
+
+QByteArray cp932(const QString& text) {
+  std::string out;
+  codec::appendCp932(out, text.toStdString());
+  return QByteArray::fromStdString(out);
+}
+
+// A block as a spreadsheet copies it: a header, names with a tab and a line break in quotes.
+const QString kBlock = QStringLiteral(
+    "氏名\t住所\r\n"
+    "\"山田\t太郎\"\t札幌市中央区大通西25丁目\r\n"
+    "\"佐藤\n花子\"\t大通西\r\n"
+    "鈴木\tどこか\r\n"
+    "田中\t新宿区西新宿2-8-1\r\n");
+
+}  // namespace
+
+class BatchWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { test::installJapaneseFonts(); }
+  void init();
+  void cleanup();
+
+  void pastedBlockIsConvertedAndCopiedBack();
+  void fieldsChangeTheColumnsAndTheCopy();
+  void filterShowsRowsToLookAtAndAChoiceIsKept();
+  void openedFileIsSavedInItsOwnFormOrForSpreadsheets();
+  void theInputFileIsReplacedOnlyAfterAYes();
+  void droppedFileOpens();
+  void longRunIsStoppedAndTheWindowAnswers();
+  void whatCannotBeReadIsSaid();
+  void mainWindowReachesItInOneStep();
+
+ private:
+  BatchWindow& w() { return *window_; }
+  void runWith(const std::function<void()>& start);
+
+  test::ScriptedEngine engine_;
+  test::ScriptedBoxes boxes_;
+  ScriptedFiles files_;
+  RecordingClipboard clipboard_;
+  OpenWindows windows_;
+  std::unique_ptr<test::TempDir> dir_;
+  std::atomic<int> calls_{0};
+  std::atomic<bool> slow_{false};
+  bool engineFails_ = false;
+  QPointer<BatchWindow> window_;
+};
+
+void BatchWindowTest::init() {
+  engine_ = test::ScriptedEngine();
+  engine_.answers.insert(QStringLiteral("札幌市中央区大通西25丁目"), answer(AddressLevel::Chome, {kOdori}, true));
+  engine_.answers.insert(QStringLiteral("大通西"), answer(AddressLevel::Town, {kOdori, kOdori2}, false));
+  engine_.answers.insert(QStringLiteral("新宿区西新宿2-8-1"), answer(AddressLevel::Town, {kShinjuku}, true));
+  boxes_ = test::ScriptedBoxes();
+  files_ = ScriptedFiles();
+  clipboard_.texts.clear();
+  dir_ = std::make_unique<test::TempDir>();
+  calls_ = 0;
+  slow_ = false;
+  engineFails_ = false;
+  // The scripted answers, read on the worker thread: the table is not changed while a run goes.
+  const QHash<QString, AddressAnswer> answers = engine_.answers;
+  auto source = [this, answers](const QString&) -> DbResult<AddressResolver> {
+    if (engineFails_) return DbError{14, QStringLiteral("unable to open database file")};
+    return AddressResolver([this, answers](QStringView text) {
+      // A slow engine, so that a long run can be caught while it goes.
+      if (slow_ && ++calls_ > 3000) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      return answers.value(text.toString());
+    });
+  };
+  window_ = new BatchWindow(windows_, boxes_, files_, clipboard_, source, [] { return QStringLiteral("/nowhere/TELMARO.MDB"); });
+  window_->show();
+}
+
+void BatchWindowTest::cleanup() { delete window_.data(); }
+
+void BatchWindowTest::runWith(const std::function<void()>& start) {
+  QSignalSpy ended(window_.data(), &BatchWindow::runEnded);
+  start();
+  QVERIFY(ended.count() > 0 || ended.wait(10'000));
+}
+
+void BatchWindowTest::pastedBlockIsConvertedAndCopiedBack() {
+  QApplication::clipboard()->setText(kBlock);
+  runWith([&] { QTest::mouseClick(w().BtnPaste, Qt::LeftButton); });
+
+  // The address column and the header were told from the list.
+  QCOMPARE(w().cmbColumn->currentIndex(), 1);
+  QVERIFY(w().cmbColumn->currentText().startsWith(QStringLiteral("B列")));
+  QVERIFY(w().chkHeader->isChecked());
+  QVERIFY(w().PrgBatch->isHidden());
+
+  BatchTableModel& m = *w().model();
+  QCOMPARE(m.rowCount(), 5);
+  auto at = [&](int row, int column) { return m.data(m.index(row, column)).toString(); };
+  const int cells = BatchTableModel::kFirstCellColumn;
+  QCOMPARE(at(0, BatchTableModel::kStatusColumn), QStringLiteral("見出し"));
+  QCOMPARE(at(1, BatchTableModel::kStatusColumn), QStringLiteral("決定"));
+  QCOMPARE(at(2, BatchTableModel::kStatusColumn), QStringLiteral("候補 2"));
+  QCOMPARE(at(3, BatchTableModel::kStatusColumn), QStringLiteral("該当なし"));
+  QCOMPARE(at(2, cells), QStringLiteral("佐藤↵花子"));  // one line per row
+  QCOMPARE(at(1, cells + 2), QStringLiteral("064-0820"));
+  QCOMPARE(m.headerData(cells + 1, Qt::Horizontal).toString(), QStringLiteral("B 住所"));
+  // Each row coloured by what it needs.
+  auto colour = [&](int row) { return m.data(m.index(row, cells), Qt::BackgroundRole).value<QColor>(); };
+  QVERIFY(colour(1) != colour(2));
+  QVERIFY(colour(2) != colour(3));
+  QCOMPARE(colour(1), colour(4));
+  QVERIFY(w().LblCounts->text().contains(QStringLiteral("決定 2 行")));
+  QVERIFY(w().LblCounts->text().contains(QStringLiteral("複数候補 1 行")));
+  QVERIFY(w().LblCounts->text().contains(QStringLiteral("該当なし 1 行")));
+
+  // Pasted back into a spreadsheet: the same rows in the same order, the cells added.
+  QVERIFY(w().BtnCopy->isEnabled());
+  QTest::mouseClick(w().BtnCopy, Qt::LeftButton);
+  QCOMPARE(clipboard_.texts, QStringList({QStringLiteral(
+      "氏名\t住所\t郵便番号\t住所\t判定\r\n"
+      "\"山田\t太郎\"\t札幌市中央区大通西25丁目\t064-0820\t北海道札幌市中央区大通西\tchome\r\n"
+      "\"佐藤\n花子\"\t大通西\t\t\ttown\r\n"
+      "鈴木\tどこか\t\t\tnone\r\n"
+      "田中\t新宿区西新宿2-8-1\t160-0023\t東京都新宿区西新宿\ttown\r\n")}));
+  QVERIFY(boxes_.oks.isEmpty());
+}
+
+void BatchWindowTest::fieldsChangeTheColumnsAndTheCopy() {
+  runWith([&] { w().pasteText(QStringLiteral("新宿区西新宿2-8-1\n")); });
+  QCOMPARE(w().chkHeader->isChecked(), false);
+  w().findChild<QCheckBox*>(QStringLiteral("chkField_level"))->click();
+  w().findChild<QCheckBox*>(QStringLiteral("chkField_address"))->click();
+  w().findChild<QCheckBox*>(QStringLiteral("chkField_code"))->click();
+  w().findChild<QCheckBox*>(QStringLiteral("chkField_candidates"))->click();
+  QCOMPARE(w().model()->columnCount(), BatchTableModel::kFirstCellColumn + 1 + 3);
+  QTest::mouseClick(w().BtnCopy, Qt::LeftButton);
+  QCOMPARE(clipboard_.texts.last(), QStringLiteral("新宿区西新宿2-8-1\t1600023\t160-0023\t1\n"));
+}
+
+void BatchWindowTest::filterShowsRowsToLookAtAndAChoiceIsKept() {
+  runWith([&] { w().pasteText(kBlock); });
+  w().chkNeedsLook->click();
+  BatchTableModel& m = *w().model();
+  QCOMPARE(m.rowCount(), 2);  // the row with candidates and the one with none
+  QCOMPARE(m.tableRow(0), 2);
+  QCOMPARE(m.tableRow(1), 3);
+
+  // A double-click on the row shows its candidates; the second is chosen.
+  const QRect cell = w().ListBatch->visualRect(m.index(0, BatchTableModel::kFirstCellColumn));
+  // A widget's double-click in QtTest is the second click only: the first comes before it.
+  QTest::mouseClick(w().ListBatch->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(w().ListBatch->viewport(), Qt::LeftButton, {}, cell.center());
+  CandidateDialog* dialog = w().candidateDialog();
+  QVERIFY(dialog);
+  QCOMPARE(dialog->ListCandidates->rowCount(), 2);
+  QCOMPARE(dialog->ListCandidates->item(1, 0)->text(), QStringLiteral("060-0042"));
+  dialog->ListCandidates->selectRow(1);
+  QTest::mouseClick(dialog->BtnChoose, Qt::LeftButton);
+  QTRY_VERIFY(!w().candidateDialog());
+
+  // Settled, it leaves the filtered list and counts as chosen.
+  QCOMPARE(m.rowCount(), 1);
+  QCOMPARE(m.tableRow(0), 3);
+  QVERIFY(w().LblCounts->text().contains(QStringLiteral("選択 1 行")));
+  w().chkNeedsLook->click();
+  QCOMPARE(m.data(m.index(2, BatchTableModel::kStatusColumn)).toString(), QStringLiteral("選択"));
+  QTest::mouseClick(w().BtnCopy, Qt::LeftButton);
+  QVERIFY(clipboard_.texts.last().contains(QStringLiteral("大通西\t060-0042\t北海道札幌市中央区大通西\tchosen\r\n")));
+
+  // A row with no candidates says so.
+  w().chooseFor(3);
+  QCOMPARE(boxes_.oks.size(), 1);
+  QVERIFY(boxes_.oks[0].contains(QStringLiteral("候補がありません")));
+}
+
+void BatchWindowTest::openedFileIsSavedInItsOwnFormOrForSpreadsheets() {
+  const QString in = dir_->file(QStringLiteral("顧客.csv"));
+  test::writeFile(in, cp932(QStringLiteral("氏名,住所\r\n\"山田, 太郎\",札幌市中央区大通西25丁目\r\n佐藤,大通西\r\n")));
+  files_.opens = {in};
+  runWith([&] { QTest::mouseClick(w().BtnOpen, Qt::LeftButton); });
+  QCOMPARE(w().LblSource->text(), QStringLiteral("顧客.csv"));
+
+  const QString same = dir_->file(QStringLiteral("same.csv"));
+  const QString spreadsheet = dir_->file(QStringLiteral("spreadsheet.csv"));
+  files_.saves = {same, spreadsheet};
+  QCOMPARE(w().cmbSaveForm->currentIndex(), 0);
+  QTest::mouseClick(w().BtnSave, Qt::LeftButton);
+  QCOMPARE(files_.suggested.first(), dir_->file(QStringLiteral("顧客_郵便番号.csv")));
+  QCOMPARE(test::readFile(same),
+           cp932(QStringLiteral("氏名,住所,郵便番号,住所,判定\r\n\"山田, 太郎\",札幌市中央区大通西25丁目,064-0820,"
+                                "北海道札幌市中央区大通西,chome\r\n佐藤,大通西,,,town\r\n")));
+  w().cmbSaveForm->setCurrentIndex(1);
+  QTest::mouseClick(w().BtnSave, Qt::LeftButton);
+  QCOMPARE(test::readFile(spreadsheet),
+           QStringLiteral("\uFEFF氏名,住所,郵便番号,住所,判定\r\n\"山田, 太郎\",札幌市中央区大通西25丁目,064-0820,"
+                          "北海道札幌市中央区大通西,chome\r\n佐藤,大通西,,,town\r\n").toUtf8());
+  QVERIFY(boxes_.questions.isEmpty());
+  // Nothing but the three files: the temporary one was renamed.
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 3);
+}
+
+void BatchWindowTest::theInputFileIsReplacedOnlyAfterAYes() {
+  const QString in = dir_->file(QStringLiteral("list.csv"));
+  const QByteArray original = "住所\n新宿区西新宿2-8-1\n";
+  test::writeFile(in, original);
+  runWith([&] { QVERIFY(w().openFile(in)); });
+  const QString other = dir_->file(QStringLiteral("other.csv"));
+  test::writeFile(other, "old");
+
+  files_.saves = {in, other};
+  boxes_.answers = {false, false};
+  QTest::mouseClick(w().BtnSave, Qt::LeftButton);
+  QTest::mouseClick(w().BtnSave, Qt::LeftButton);
+  QCOMPARE(boxes_.questions.size(), 2);
+  QVERIFY(boxes_.questions[0].contains(QStringLiteral("読み込んだ元の一覧")));
+  QVERIFY(boxes_.questions[1].contains(QStringLiteral("既にあります")));
+  QCOMPARE(test::readFile(in), original);
+  QCOMPARE(test::readFile(other), QByteArray("old"));
+
+  files_.saves = {in};
+  boxes_.answers = {true};
+  QTest::mouseClick(w().BtnSave, Qt::LeftButton);
+  QCOMPARE(test::readFile(in), QByteArray("住所,郵便番号,住所,判定\n新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\n"));
+}
+
+void BatchWindowTest::droppedFileOpens() {
+  const QString in = dir_->file(QStringLiteral("dropped.tsv"));
+  test::writeFile(in, "大通西\tx\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(in)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  runWith([&] { QApplication::sendEvent(&w(), &drop); });
+  QCOMPARE(w().LblSource->text(), QStringLiteral("dropped.tsv"));
+  QCOMPARE(w().table().rowCount(), 1);
+  QCOMPARE(w().model()->data(w().model()->index(0, BatchTableModel::kStatusColumn)).toString(), QStringLiteral("候補 2"));
+}
+
+void BatchWindowTest::longRunIsStoppedAndTheWindowAnswers() {
+  slow_ = true;
+  QString list;
+  for (int i = 0; i < 20'000; ++i) list += QStringLiteral("大通西\n");
+  QSignalSpy ended(window_.data(), &BatchWindow::runEnded);
+  w().pasteText(list);
+  QVERIFY(w().isRunning());
+  QVERIFY(w().BtnCancel->isVisible());
+  QVERIFY(!w().BtnCopy->isEnabled());
+  // The first rows arrive while the rest is still being converted.
+  QTRY_VERIFY_WITH_TIMEOUT(w().PrgBatch->value() >= 2000, 10'000);
+  QVERIFY(w().isRunning());
+  QTest::mouseClick(w().BtnCancel, Qt::LeftButton);
+  QVERIFY(ended.wait(10'000));
+  QVERIFY(!w().isRunning());
+  QVERIFY(w().LblStatus->text().startsWith(QStringLiteral("中止しました")));
+  QVERIFY(w().BtnCancel->isHidden());
+  QCOMPARE(w().table().complete(), false);
+  QVERIFY(!w().BtnCopy->isEnabled());
+  QCOMPARE(w().model()->data(w().model()->index(19'999, BatchTableModel::kStatusColumn)).toString(),
+           QStringLiteral("未変換"));
+
+  // Another list replaces it.
+  slow_ = false;
+  runWith([&] { w().pasteText(QStringLiteral("大通西\n")); });
+  QVERIFY(w().table().complete());
+}
+
+void BatchWindowTest::whatCannotBeReadIsSaid() {
+  const QString book = dir_->file(QStringLiteral("book.xlsx"));
+  test::writeFile(book, QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml");
+  runWith([&] { w().openFile(book); });
+  QCOMPARE(boxes_.oks.size(), 1);
+  QVERIFY(boxes_.oks[0].contains(QStringLiteral("テキストではありません")));
+
+  QVERIFY(!w().openFile(dir_->file(QStringLiteral("missing.csv"))));
+  QCOMPARE(boxes_.oks.size(), 2);
+
+  w().pasteText(QString());
+  QCOMPARE(boxes_.oks.size(), 3);
+  QVERIFY(boxes_.oks[2].contains(QStringLiteral("クリップボードにありません")));
+
+  engineFails_ = true;
+  runWith([&] { w().pasteText(QStringLiteral("大通西\n")); });
+  QCOMPARE(boxes_.oks.size(), 4);
+  QVERIFY(boxes_.oks[3].contains(QStringLiteral("郵便番号データを読めない")));
+  QVERIFY(boxes_.oks[3].contains(QStringLiteral("unable to open database file")));
+  QVERIFY(!w().BtnCopy->isEnabled());
+}
+
+void BatchWindowTest::mainWindowReachesItInOneStep() {
+  test::LoadedMain main;
+  frm_main& m = *main.window;
+  m.show();
+  ScriptedFiles files;
+  m.setFileDialogs(files);
+
+  // Label1's menu: the data refresh, then the batch window.
+  const QList<QAction*> titleActions = m.Label1->actions();
+  QCOMPARE(titleActions.size(), 2);
+  QCOMPARE(titleActions[0], m.ActRefresh);
+  QCOMPARE(titleActions[1], m.ActBatch);
+
+  // The search box's menu keeps its standard entries and adds the batch window.
+  const QRect before = m.TxtSRCH->geometry();
+  emit m.TxtSRCH->customContextMenuRequested(QPoint(5, 5));
+  QMenu* menu = m.searchBoxMenu();
+  QVERIFY(menu);
+  QVERIFY(menu->actions().size() > 3);
+  QVERIFY(menu->actions().contains(m.ActBatch));
+  QCOMPARE(menu->actions().last(), m.ActBatch);
+  menu->close();
+  QCOMPARE(m.TxtSRCH->geometry(), before);
+
+  m.ActBatch->trigger();
+  QPointer<BatchWindow> batch = m.batchWindow();
+  QVERIFY(batch);
+  QVERIFY(batch->isVisible());
+  QCOMPARE(batch->objectName(), QStringLiteral("frm_一括変換"));
+  m.ActBatch->trigger();
+  QCOMPARE(m.batchWindow(), batch.data());  // one at a time
+
+  // The help window's button opens the same window; 終了 closes it with the rest.
+  m.Btn説明_Click();
+  QVERIFY(m.helpWindow()->BtnBatch);
+  batch->close();
+  QTRY_VERIFY(batch.isNull());
+  QTest::mouseClick(m.helpWindow()->BtnBatch, Qt::LeftButton);
+  batch = m.batchWindow();
+  QVERIFY(batch && batch->isVisible());
+  QVERIFY(!batch->BtnPaste->accessibleName().isEmpty());
+  m.BtnEND_Click();
+  QTRY_VERIFY(batch.isNull());
+}
+
+QTEST_MAIN(BatchWindowTest)
+#include "BatchWindowTest.moc"
