@@ -23,9 +23,11 @@ QString cityListQuery(int k) {
 namespace {
 
 // Runs sql on table and adds the text of field name of every row to list. Returns the first
-// failure; a table that is a view or a virtual table is refused before the query runs.
+// failure; a table that is a view or a virtual table is refused before the query runs. A Null
+// fails as the field's invalid use, unless nullRows is given: then the row keeps its place as
+// an empty entry and its number (from 1) is appended to nullRows.
 DbStatus fillFrom(PickList& list, const QString& databasePath, const QString& table, const QString& sql,
-                  const QString& name) {
+                  const QString& name, QList<int>* nullRows = nullptr) {
   Connection conn;
   if (DbStatus failed = conn.open(databasePath)) return failed;
   if (DbStatus refused = conn.requireOrdinaryTable(table)) return refused;
@@ -33,13 +35,24 @@ DbStatus fillFrom(PickList& list, const QString& databasePath, const QString& ta
   if (!rs) return rs.error();
   const DbResult<int> at = rs->fieldIndex(name);
   if (!at && !rs->eof()) return at.error();
-  while (!rs->eof()) {
+  for (int row = 1; !rs->eof(); ++row) {
     std::optional<QString> text = rs->value(*at);
-    if (!text) return invalidUseOfNull(name);
-    list.add(*text);
+    if (!text && !nullRows) return invalidUseOfNull(name);
+    if (!text) nullRows->append(row);
+    list.add(text.value_or(QString()));
     if (DbStatus failed = rs->moveNext()) return failed;
   }
   return std::nullopt;
+}
+
+// The note after a prefecture list with rows whose name is Null, one line a row.
+QString nullPrefectureNote(const QList<int>& rows) {
+  QStringList lines;
+  for (int row : rows) {
+    lines << QStringLiteral("県TBL の %1 行目（県CD の順）の県名が Null のため、都道府県の一覧の %1 番目を空欄にしました。")
+                 .arg(row);
+  }
+  return lines.join(u'\r');
 }
 
 }  // namespace
@@ -48,11 +61,14 @@ bool F_setKEN(PickList& prefList, const QString& databasePath, MessageBoxes& box
   prefList.clear();
   prefList.add(kAllPrefectures);
   prefList.setText(kAllPrefectures);
-  if (DbStatus failed = fillFrom(prefList, databasePath, schema::kPrefTable, schema::kPrefListQuery, schema::kPrefName)) {
-    boxes.ok(failed->description);
-    return true;
-  }
-  return false;
+  // A prefecture's place in the list is its code range, so a row without a name keeps its place
+  // (empty) rather than end the list there and move every later prefecture onto another's codes.
+  QList<int> nullRows;
+  const DbStatus failed =
+      fillFrom(prefList, databasePath, schema::kPrefTable, schema::kPrefListQuery, schema::kPrefName, &nullRows);
+  if (!nullRows.isEmpty()) boxes.ok(nullPrefectureNote(nullRows));
+  if (failed) boxes.ok(failed->description);
+  return failed.has_value() || !nullRows.isEmpty();
 }
 
 bool F_setCITY(PickList& cityList, int k, const QString& databasePath, MessageBoxes& boxes) {

@@ -30,8 +30,10 @@ inline const QString kAllPrefectures = QStringLiteral("全県");
 QString cityListQuery(int k);
 
 // F_setKEN: empties prefList, adds "全県" (also its text), then the 県名 of every row of 県TBL by
-// 県CD. Any failure is shown through boxes.ok and stops the fill, keeping the entries added so
-// far. Returns false on success, true after a failure. The focus is not moved.
+// 県CD. A row whose 県名 is Null keeps its place as an empty entry, so that every later entry
+// keeps its codes; one box then names the rows. Any other failure is shown through boxes.ok and
+// stops the fill, keeping the entries added so far. Returns false on success, true after a
+// failure or a Null name. The focus is not moved.
 bool F_setKEN(PickList& prefList, const QString& databasePath, MessageBoxes& boxes);
 
 // F_setCITY(k): empties cityList, adds the placeholder "市町村を選択してください" (also its text),

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace telmaro {
@@ -93,16 +95,43 @@ TEST_F(PickListsTest, PrefectureClickEmptiesOrFillsTheCityList) {
   EXPECT_EQ(list.focused, 1);  // only the fill moves the focus
 }
 
+// A prefecture row without a name keeps its place, empty, so that every later entry stands for
+// its own codes (a city search of 神奈川県 reads codes 14000 to 14999, and 沖縄県 is the 47th);
+// one box names each such row.
+TEST_F(PickListsTest, APrefectureWithoutANameKeepsItsPlace) {
+  static const char* const kJis[] = {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県",
+                                     "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
+                                     "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県", "愛知県", "三重県",
+                                     "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
+                                     "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県", "高知県", "福岡県",
+                                     "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
+  const struct {
+    const char* what;
+    std::vector<int> nulls;  // 県CD whose 県名 is Null
+  } cases[] = {{"東京都", {13}}, {"the first and the last", {1, 47}}};
+  for (const auto& c : cases) {
+    QString sql = test::zipdataSchema().replace("県名 TEXT NOT NULL", "県名 TEXT") + "INSERT INTO 県TBL VALUES ";
+    QStringList expected = {"全県"};
+    QStringList notes;
+    for (int code = 1; code <= 47; ++code) {
+      const bool null = std::find(c.nulls.begin(), c.nulls.end(), code) != c.nulls.end();
+      sql += QString("(%1, %2)%3").arg(code).arg(null ? "NULL" : QString("'%1'").arg(kJis[code - 1])).arg(code < 47 ? "," : ";");
+      expected << (null ? QString() : QString(kJis[code - 1]));
+      if (null) {
+        notes << QString("県TBL の %1 行目（県CD の順）の県名が Null のため、都道府県の一覧の %1 番目を空欄にしました。").arg(code);
+      }
+    }
+    test::makeDatabase(path, sql);
+    boxes.oks.clear();
+    EXPECT_TRUE(F_setKEN(list, path, boxes)) << c.what;
+    EXPECT_EQ(list.entries, expected) << c.what;
+    EXPECT_EQ(list.text, "全県") << c.what;
+    EXPECT_EQ(boxes.oks, QStringList{notes.join('\r')}) << c.what;
+  }
+}
+
 // Any failure is shown in an OK box and stops the fill, keeping what was added.
 TEST_F(PickListsTest, FailureKeepsWhatWasAdded) {
-  // A Null name in the third prefecture row.
-  test::makeDatabase(path, test::zipdataSchema().replace("県名 TEXT NOT NULL", "県名 TEXT") +
-                               "INSERT INTO 県TBL VALUES (1,'北海道'),(2,'青森県'),(3,NULL),(4,'宮城県');");
-  EXPECT_TRUE(F_setKEN(list, path, boxes));
-  EXPECT_EQ(list.entries, QStringList({"全県", "北海道", "青森県"}));
-  ASSERT_EQ(boxes.oks.size(), 1);
-  EXPECT_TRUE(boxes.oks[0].contains("県名")) << boxes.oks[0].toStdString();
-
   // No 県TBL; then no ZIPDATA; then the file gone or junk.
   test::makeDatabase(path, "CREATE TABLE ZIPDATA (id);");
   EXPECT_TRUE(F_setKEN(list, path, boxes));
@@ -122,7 +151,7 @@ TEST_F(PickListsTest, FailureKeepsWhatWasAdded) {
   EXPECT_TRUE(F_setKEN(list, path, boxes));
   EXPECT_TRUE(F_setCITY(list, 1, path, boxes));
   EXPECT_EQ(list.entries, QStringList({"市町村を選択してください"}));
-  EXPECT_EQ(boxes.oks.size(), 7);
+  EXPECT_EQ(boxes.oks.size(), 6);
   for (const QString& m : boxes.oks) EXPECT_FALSE(m.isEmpty());
   EXPECT_EQ(list.focused, 0);  // a failed city fill leaves the focus where it was
 }
