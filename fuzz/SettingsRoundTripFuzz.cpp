@@ -1,7 +1,8 @@
 // Fuzz target: the settings file written and read back, through the file system. The contents
-// are written as a file and read; the values must be the ones the same bytes give when read from
-// memory, and writing them back and reading again must give the same three values (or, for a
-// value that cannot be written on one line, leave the file as it was). Slower than the target
+// are written as a file and read; the values (and whether the section was found) must be the
+// ones the same bytes give when read from memory, and writing them back and reading again must
+// give the same three values (or, for a value that cannot be written on one line, leave the file
+// as it was). Slower than the target
 // "settings", which reads from memory only, since every input writes and syncs files (fuzz.sh puts
 // them on a tmpfs where there is one).
 #include "startup/SettingsFile.h"
@@ -21,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
   telmaro::SettingsState read{QStringLiteral("TELMARO"), {}, {}, {}};
-  if (telmaro::F_ReadINI(read, path)) std::abort();  // an ordinary file always reads
+  // An ordinary file always reads, unless it holds no section at all.
+  const bool noSection = telmaro::F_ReadINI(read, path);
   telmaro::SettingsState inMemory{QStringLiteral("TELMARO"), {}, {}, {}};
-  telmaro::readSettingsText(inMemory, QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (telmaro::readSettingsText(inMemory,
+                                QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))) !=
+      noSection)
+    std::abort();
   if (inMemory.gMDBpath != read.gMDBpath || inMemory.gMDBnme != read.gMDBnme || inMemory.gTBLnme != read.gTBLnme)
     std::abort();
   bool validUtf8 = true;

@@ -78,6 +78,7 @@ class SectionScanner {
       if (close < 0) close = text.size();
       const QString name = QString::fromUtf8(trimmedBlanks(text.sliced(1, close - 1)));
       inSection_ = name.compare(section_, Qt::CaseInsensitive) == 0;
+      found_ = found_ || inSection_;
       return true;
     }
     if (!inSection_) return true;
@@ -96,11 +97,14 @@ class SectionScanner {
   }
 
   QString value(std::size_t i) const { return values_[i].value_or(QString()); }
+  // Whether the section was found at all.
+  bool found() const { return found_; }
 
  private:
   QString section_;
   bool first_ = true;
   bool inSection_ = false;
+  bool found_ = false;
   std::array<std::optional<QString>, kKeys.size()> values_;
 };
 
@@ -219,12 +223,14 @@ bool F_ReadINI(SettingsState& state, const QString& path) {
   SectionScanner scanner(state.gAppName + QStringLiteral(" Section"));
   const bool read = scanLines(fd, scanner);
   ::close(fd);
-  if (!read) return true;
+  // A file without the section (empty, junk, another program's, in an encoding whose bytes do
+  // not spell its name) says nothing of a location: as good as none.
+  if (!read || !scanner.found()) return true;
   assignValues(state, scanner);
   return false;
 }
 
-void readSettingsText(SettingsState& state, QByteArrayView bytes, std::size_t piece) {
+bool readSettingsText(SettingsState& state, QByteArrayView bytes, std::size_t piece) {
   SectionScanner scanner(state.gAppName + QStringLiteral(" Section"));
   LineSplitter lines(scanner);
   const qsizetype step = static_cast<qsizetype>(std::max<std::size_t>(piece, 1));
@@ -233,6 +239,7 @@ void readSettingsText(SettingsState& state, QByteArrayView bytes, std::size_t pi
     wanted = lines.feed(bytes.sliced(at, std::min(step, bytes.size() - at)));
   if (wanted) lines.finish();
   assignValues(state, scanner);
+  return !scanner.found();
 }
 
 void F_WriteINI(const SettingsState& state, const QString& path) {

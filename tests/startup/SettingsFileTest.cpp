@@ -83,8 +83,6 @@ TEST(SettingsFile, ReaderRules) {
     QString path, name, table;
   } cases[] = {
       {"section line only", "[TELMARO Section]\r\n", "", "", ""},
-      {"empty file", "", "", "", ""},
-      {"no section", "MDBpath=/a/\r\nMDBnme=TELMARO.MDB\r\n", "", "", ""},
       {"empty value is not absent", "[TELMARO Section]\r\nMDBpath=\r\nMDBnme=X\r\nTBLnme=T\r\n", "", "X", "T"},
       {"exactly @@@ is absent", "[TELMARO Section]\r\nMDBpath=/p/\r\nMDBnme=@@@\r\nTBLnme=@@@\r\n", "/p/", "", ""},
       {"longer than @@@ is kept", "[TELMARO Section]\r\nMDBpath=@@@x\r\nMDBnme=@@@.MDB\r\nTBLnme=@@@@\r\n", "@@@x", "@@@.MDB",
@@ -114,6 +112,43 @@ TEST(SettingsFile, ReaderRules) {
     EXPECT_EQ(read.gMDBpath, c.path) << c.what;
     EXPECT_EQ(read.gMDBnme, c.name) << c.what;
     EXPECT_EQ(read.gTBLnme, c.table) << c.what;
+  }
+}
+
+// A file without the section tells no location at all: its read fails and leaves the values, so
+// that the start-up takes its defaults as for a missing file.
+TEST(SettingsFile, AFileWithoutTheSectionFailsTheRead) {
+  const QByteArray section = "[TELMARO Section]\r\nMDBpath=/p/\r\nMDBnme=TELMARO.MDB\r\nTBLnme=ZIPDATA\r\n";
+  QByteArray junk;
+  for (int i = 0; i < 4096; ++i) junk.append(static_cast<char>(i * 7 % 256));
+  const struct {
+    const char* what;
+    QByteArray content;
+  } cases[] = {
+      {"empty file", ""},
+      {"keys without the section", "MDBpath=/a/\r\nMDBnme=TELMARO.MDB\r\n"},
+      {"another program's section", "[Other Section]\r\nMDBpath=/a/\r\nMDBnme=TELMARO.MDB\r\n"},
+      {"UTF-16 with a byte-order mark", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(QString(section).utf16()),
+                                                          section.size() * 2)},
+      {"UTF-16 big-endian with a byte-order mark", [&] {
+         QByteArray be = "\xFE\xFF";
+         for (char c : section) be.append('\0').append(c);
+         return be;
+       }()},
+      {"binary junk", junk},
+      {"one 10 MB line", QByteArray(10 * 1024 * 1024, 'x')},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const QString ini = dir.file("TELMARO.INI");
+    writeFile(ini, c.content);
+    SettingsState read = freshState();
+    EXPECT_TRUE(F_ReadINI(read, ini)) << c.what;
+    EXPECT_EQ(read.gMDBpath, "old-path/") << c.what << ": nothing assigned";
+    EXPECT_EQ(read.gMDBnme, "old-name") << c.what;
+    SettingsState text = freshState();
+    EXPECT_TRUE(readSettingsText(text, c.content)) << c.what;
+    EXPECT_EQ(text.gMDBnme, "") << c.what;
   }
 }
 
@@ -153,24 +188,12 @@ TEST(SettingsFile, TenMegabyteLinesAreReadPastAndCut) {
   EXPECT_EQ(read.gMDBnme, "TELMARO.MDB");
   EXPECT_EQ(read.gTBLnme, "ZIPDATA");
 
-  writeFile(ini, huge);  // one line, no line end, no section
-  read = freshState();
-  EXPECT_FALSE(F_ReadINI(read, ini));
-  EXPECT_EQ(read.gMDBnme, "");
 }
 
-TEST(SettingsFile, BinaryJunkReadsAsAbsentValues) {
+TEST(SettingsFile, BinaryJunkAroundTheSectionIsReadPast) {
   TempDir dir;
   const QString ini = dir.file("TELMARO.INI");
-  QByteArray fixed;
-  for (int i = 0; i < 4096; ++i) fixed.append(static_cast<char>(i * 7 % 256));
-  writeFile(ini, fixed);
-  SettingsState read = freshState();
-  EXPECT_FALSE(F_ReadINI(read, ini));
-  EXPECT_EQ(read.gMDBpath, "");
-  EXPECT_EQ(read.gMDBnme, "");
-  EXPECT_EQ(read.gTBLnme, "");
-
+  SettingsState read;
   // Random bytes around a real section: whatever they hold, the read ends and no value passes
   // the cut.
   std::mt19937 random(20240601);

@@ -217,25 +217,34 @@ TEST(StartUp, ASettingsFileWithTheSectionOnlyAsksNotFound) {
   EXPECT_EQ(questionsOf(run.services), QStringList{kNotFoundQuestion});
 }
 
+// A settings file that names a location the program's own way keeps it, even a bad one (the
+// question follows); one that tells no location at all (no section of the program's: empty, junk,
+// in an encoding the reader does not know, or no file but a folder) counts as none: the database
+// beside the program is found and, for a file, the settings are written afresh.
 TEST(StartUp, BadSettingsFilesGiveTheQuestionOrTheDefaults) {
   const QByteArray huge(10 * 1024 * 1024, 'x');
   QByteArray junk;
   for (int i = 0; i < 100000; ++i) junk.append(static_cast<char>((i * 131 + 7) % 256));
+  QByteArray utf16 = "\xFF\xFE";
+  for (char c : QByteArray("[TELMARO Section]\r\nMDBpath=/elsewhere/\r\nMDBnme=TELMARO.MDB\r\n")) utf16.append(c).append('\0');
   const struct {
     const char* what;
-    QByteArray content;  // empty: TELMARO.INI is a directory
+    QByteArray content;  // empty and folder: TELMARO.INI is a directory
+    bool folder;
     bool asks;           // the Not found question (else: the defaults, and success)
   } cases[] = {
-      {"binary junk", junk, true},
-      {"a 10 MB line", "[TELMARO Section]\r\nMDBpath=" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", true},
-      {"a 10 MB line before the keys", "[TELMARO Section]\r\n" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", true},
-      {"a directory", QByteArray(), false},
+      {"a 10 MB line", "[TELMARO Section]\r\nMDBpath=" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", false, true},
+      {"a 10 MB line before the keys", "[TELMARO Section]\r\n" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", false, true},
+      {"binary junk", junk, false, false},
+      {"an empty file", "", false, false},
+      {"UTF-16 with a byte-order mark", utf16, false, false},
+      {"a directory", QByteArray(), true, false},
   };
   for (const auto& c : cases) {
     TempDir dir;
     test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
     const QByteArray db = readFile(dir.file("TELMARO.MDB"));
-    if (c.content.isEmpty()) {
+    if (c.folder) {
       ASSERT_TRUE(QDir(dir.path()).mkdir("TELMARO.INI"));
     } else {
       writeFile(dir.file("TELMARO.INI"), c.content);
@@ -246,8 +255,11 @@ TEST(StartUp, BadSettingsFilesGiveTheQuestionOrTheDefaults) {
     EXPECT_EQ(questionsOf(run.services), c.asks ? QStringList{kNotFoundQuestion} : QStringList{}) << c.what;
     EXPECT_EQ(readFile(dir.file("TELMARO.MDB")), db) << c.what;
     EXPECT_EQ(entries(dir.path()), (QStringList{"TELMARO.INI", "TELMARO.MDB"})) << c.what;
-    if (!c.content.isEmpty()) {
+    if (c.asks) {
       EXPECT_EQ(readFile(dir.file("TELMARO.INI")), c.content) << c.what;  // the No wrote nothing
+    } else if (!c.folder) {
+      EXPECT_EQ(run.state.databasePath(), dir.path() + "/TELMARO.MDB") << c.what;
+      EXPECT_EQ(readFile(dir.file("TELMARO.INI")), iniBytes(dir.path() + "/", "TELMARO.MDB", "ZIPDATA")) << c.what;
     }
   }
 }
