@@ -3,6 +3,7 @@
 #pragma once
 
 #include "romaji/SearchState.h"
+#include "search/FileIdentity.h"
 #include "search/ResultRow.h"
 #include "ui/OpenWindows.h"
 
@@ -114,7 +115,10 @@ class frm_main : public QWidget {
   // The data refresh (frm_main_refresh.cpp). showEdition puts the edition of the database in
   // use into the window's caption ("TELMARO" alone when it is unknown); the load order calls it
   // once the start-up has settled the database, and a refresh again once it has replaced it.
+  // followDatabaseFile, called after every search, shows the edition again when the file is no
+  // longer the one whose edition the caption shows (replaced or changed outside the program).
   void showEdition();
+  void followDatabaseFile();
   // The refresh command, reached from Label1's context menu (ActRefresh) and the help window.
   DataRefresh* dataRefresh;
   QAction* ActRefresh;
@@ -213,6 +217,7 @@ class frm_main : public QWidget {
   std::unique_ptr<AddressIndexCache> engines_;
   std::unique_ptr<FileDialogs> systemFiles_;
   FileDialogs* files_ = nullptr;
+  std::optional<FileIdentity> shownFile_;  // the file whose edition the caption shows
 };
 
 }  // namespace telmaro

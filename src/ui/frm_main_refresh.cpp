@@ -1,5 +1,6 @@
-// The main window's side of the data refresh: the edition in the caption, and the command on
-// the title label's context menu. The work itself is DataRefresh's.
+// The main window's side of the data refresh: the edition in the caption, which follows the
+// file when it is replaced outside the program, and the command on the title label's context
+// menu. The work itself is DataRefresh's.
 #include "ui/frm_main.h"
 
 #include "refresh/DataEdition.h"
@@ -20,6 +21,15 @@ void frm_main::setUpRefresh() {
   Label1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void frm_main::showEdition() { setWindowTitle(editionCaption(readEdition(settings_.databasePath()))); }
+void frm_main::showEdition() {
+  // The identity first: should the file change while its edition is read, the next search sees
+  // it as changed and reads the edition again.
+  shownFile_ = fileIdentity(settings_.databasePath());
+  setWindowTitle(editionCaption(readEdition(settings_.databasePath())));
+}
+
+void frm_main::followDatabaseFile() {
+  if (fileIdentity(settings_.databasePath()) != shownFile_) showEdition();
+}
 
 }  // namespace telmaro

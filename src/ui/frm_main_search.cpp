@@ -187,6 +187,7 @@ bool frm_main::F_setKEN() {
 void frm_main::F_SERTCH(const QString& key) {
   side().guarded([&] { side().run.F_SERTCH(key); });
   side().endSearchBoxEdits();
+  followDatabaseFile();
 }
 
 void frm_main::BtnSERCH_Click() {
@@ -196,11 +197,13 @@ void frm_main::BtnSERCH_Click() {
   }
   side().guarded([&] { side().run.BtnSERCH_Click(); });
   side().endSearchBoxEdits();
+  followDatabaseFile();
 }
 
 void frm_main::BtnCITY_Click() {
   side().guarded([&] { side().run.BtnCITY_Click(); });
   side().endSearchBoxEdits();
+  followDatabaseFile();
 }
 
 void frm_main::cmbKEN_Click() {

@@ -1,13 +1,19 @@
 // The main window's caption after the load: "TELMARO" and the edition of the database the
-// start-up settled on, read from its TELMARO_INFO table; "TELMARO" alone for files without one.
+// start-up settled on, read from its TELMARO_INFO table; "TELMARO" alone for files without one;
+// and the caption following the file once a search finds it replaced or changed outside.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
+#include "romaji/KeyRelease.h"
 #include "ui/Twips.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace telmaro;
 
@@ -33,6 +39,8 @@ class EditionCaptionTest : public QObject {
   void captionShowsTheEditionOfTheDatabaseInUse_data();
   void captionShowsTheEditionOfTheDatabaseInUse();
   void failedStartUpReadsNothing();
+  void theCaptionFollowsTheFileAtTheNextSearch_data();
+  void theCaptionFollowsTheFileAtTheNextSearch();
 };
 
 void EditionCaptionTest::captionShowsTheEditionOfTheDatabaseInUse_data() {
@@ -84,6 +92,71 @@ void EditionCaptionTest::failedStartUpReadsNothing() {
   frm_main window(boxes, settings, roma, [] { return true; });
   QVERIFY(!window.Form_Load());
   QCOMPARE(window.windowTitle(), u"TELMARO"_qs);
+}
+
+enum class Change { Replaced, ChangedInPlace, Removed };
+Q_DECLARE_METATYPE(Change)
+
+void EditionCaptionTest::theCaptionFollowsTheFileAtTheNextSearch_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<bool>("byButton");
+  QTest::addColumn<QString>("caption");
+  const QString newer = u"TELMARO  郵便番号データ 2026年1月31日版"_qs;
+  QTest::newRow("replaced, Enter") << Change::Replaced << false << newer;
+  QTest::newRow("replaced, the search button") << Change::Replaced << true << newer;
+  QTest::newRow("changed in place") << Change::ChangedInPlace << false << newer;
+  QTest::newRow("removed") << Change::Removed << false << u"TELMARO"_qs;
+}
+
+void EditionCaptionTest::theCaptionFollowsTheFileAtTheNextSearch() {
+  QFETCH(Change, change);
+  QFETCH(bool, byButton);
+  QFETCH(QString, caption);
+  test::RecordingBoxes boxes;
+  RomaTable roma;
+  F_setROMA(roma, boxes);
+  test::TempDir dir;
+  const QString path = dir.file(u"TELMARO.MDB"_qs);
+  test::makeDatabase(path, test::smallPostalData() + infoTable("2025-09-30"));
+  SettingsState settings;
+  settings.gMDBpath = dir.path() + u'/';
+  settings.gMDBnme = u"TELMARO.MDB"_qs;
+  frm_main window(boxes, settings, roma, [] { return false; });
+  QVERIFY(window.Form_Load());
+  const QString older = u"TELMARO  郵便番号データ 2025年9月30日版"_qs;
+  QCOMPARE(window.windowTitle(), older);
+  const auto search = [&] {
+    window.TxtSRCH->setText(u"shinjuku"_qs);
+    window.TxtSRCH_KeyUp(Qt::Key_U);
+    if (byButton) {
+      window.BtnSERCH_Click();
+    } else {
+      window.TxtSRCH_KeyUp(kKeyEnter);
+    }
+  };
+  search();
+  QCOMPARE(window.windowTitle(), older);
+
+  switch (change) {
+    case Change::Replaced:
+      test::makeDatabase(dir.file(u"new.MDB"_qs), test::smallPostalData() + infoTable("2026-01-31"));
+      QVERIFY(::rename(dir.file(u"new.MDB"_qs).toUtf8().constData(), path.toUtf8().constData()) == 0);
+      break;
+    case Change::ChangedInPlace: {
+      sqlite3* db = nullptr;
+      QVERIFY(sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK);
+      QVERIFY(sqlite3_exec(db, "UPDATE TELMARO_INFO SET value = '2026-01-31' WHERE key = 'edition'", nullptr, nullptr,
+                           nullptr) == SQLITE_OK);
+      sqlite3_close(db);
+      break;
+    }
+    case Change::Removed:
+      QVERIFY(QFile::remove(path));
+      break;
+  }
+  QCOMPARE(window.windowTitle(), older);  // nothing reads the file until the next search
+  search();
+  QCOMPARE(window.windowTitle(), caption);
 }
 
 QTEST_MAIN(EditionCaptionTest)
