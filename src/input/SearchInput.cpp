@@ -62,7 +62,21 @@ QString kanjiKeyOf(QStringView text) {
   return fullWidthForm(compact);
 }
 
+bool isControl(char16_t c) {
+  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
+
+QString withoutControls(QStringView text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (QChar c : text) {
+    if (!isControl(c.unicode())) kept.append(c);
+  }
+  return kept;
+}
 
 bool isKanjiKey(QStringView key) {
   for (char32_t u : key.toUcs4()) {
@@ -71,7 +85,8 @@ bool isKanjiKey(QStringView key) {
   return false;
 }
 
-RomaConvResult convertSearchInput(const RomaTable& table, const QString& boxText) {
+RomaConvResult convertSearchInput(const RomaTable& table, const QString& typed) {
+  const QString boxText = withoutControls(typed);
   if (std::optional<QString> postal = postalCodeForm(boxText)) return F_RomaConv(table, *postal);
   if (isAscii(boxText)) return F_RomaConv(table, boxText);
   if (isKanjiKey(boxText)) {
@@ -85,7 +100,8 @@ RomaConvResult convertSearchInput(const RomaTable& table, const QString& boxText
   return F_RomaConv(table, withNBeforeKana(table, halfWidthForm(boxText)));
 }
 
-QString searchButtonMode(const QString& boxText) {
+QString searchButtonMode(const QString& typed) {
+  const QString boxText = withoutControls(typed);
   QString read;
   if (std::optional<QString> postal = postalCodeForm(boxText)) {
     read = *postal;

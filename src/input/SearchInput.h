@@ -11,8 +11,14 @@ namespace telmaro {
 
 struct RomaTable;
 
+// The text without what is never part of an address: control characters (U+0000 to U+001F,
+// U+007F to U+009F; line breaks, tabs and NUL among them) and the marks that steer the direction
+// of text (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would break the
+// label onto several lines or show the text reversed. Everything else stays as it is, in order.
+QString withoutControls(QStringView text);
+
 // One pass over the box text, with the results of F_RomaConv (key, mode, pending letters,
-// label). Tried in this order:
+// label). The text is first taken withoutControls. Then tried in this order:
 //  - a postal code in a written form (postalCodeForm): F_RomaConv over its ASCII form;
 //  - text of ASCII characters only: F_RomaConv over it, exactly as typed;
 //  - text with a kanji: a kanji key, mode "KANA", no pending letters, the label showing the
@@ -25,8 +31,8 @@ struct RomaTable;
 // Never fails.
 RomaConvResult convertSearchInput(const RomaTable& table, const QString& boxText);
 
-// The search button's choice for the box text, by the same reading as the pass: "ZIP" when the
-// text starts as a postal code once read as above, otherwise "KANA". The caller first checks
+// The search button's choice for the box text, by the same reading as the pass (controls
+// dropped first): "ZIP" when the text starts as a postal code once read as above, otherwise "KANA". The caller first checks
 // that the box is not empty.
 QString searchButtonMode(const QString& boxText);
 

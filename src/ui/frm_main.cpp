@@ -16,6 +16,7 @@
 #include "ui/PickCombo.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
+#include "ui/SearchBoxValidator.h"
 #include "ui/StackedLabel.h"
 #include "ui/Twips.h"
 #include "ui/WrapButton.h"
@@ -177,6 +178,8 @@ void frm_main::buildTopBand() {
   TxtSRCH->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText |
                                Qt::ImhNoAutoUppercase);
   TxtSRCH->installEventFilter(this);
+  // Typed or pasted, the text loses its controls before any pass reads it.
+  TxtSRCH->setValidator(new SearchBoxValidator(TxtSRCH));
 
   // Created after LblKN and TxtSRCH so that, while a search runs, it covers them.
   LblWait = label(this, "LblWait", QStringLiteral("しばらくお待ちください。"),

@@ -173,6 +173,28 @@ TEST(SearchInput, KanjiKeysAreTheTextInFullWidthWithoutBlanks) {
   expectPasses(std::begin(cases), std::end(cases));
 }
 
+// Control characters and the marks that steer the direction of text are dropped before any
+// pass, whatever the text turns out to be; everything else stays.
+TEST(SearchInput, ControlsAndDirectionMarksAreDroppedBeforeAnyPass) {
+  const PassCase cases[] = {
+      {u"shin\u0001juku",              u"ｼﾝｼﾞｭｸ",   u"ｼﾝｼﾞｭｸ",   u"KANA", u""},
+      {u"\u202Eshinjuku\u202C",        u"ｼﾝｼﾞｭｸ",   u"ｼﾝｼﾞｭｸ",   u"KANA", u""},
+      {u"\u2067しん\u200Eじゅく\u2069", u"ｼﾝｼﾞｭｸ",   u"ｼﾝｼﾞｭｸ",   u"KANA", u""},
+      {u"160\t0022\r\n",               u"1600022",  u"1600022",  u"ZIP",  kNone},
+      {u"〒160\u200F-0022\u007F",       u"1600022",  u"1600022",  u"ZIP",  kNone},
+      {u"妙高\u0002市\u061C",           u"妙高市",   u"妙高市",   u"KANA", u""},
+      {u"\u0085\u009F\u001B",           u"",         u"",         u"",     kNone},
+  };
+  expectPasses(std::begin(cases), std::end(cases));
+  // A NUL, which the table's texts cannot hold.
+  const QString withNul = q(u"志") + QChar(u'\0') + q(u"賀");
+  EXPECT_EQ(convertSearchInput(table(), withNul).key, q(u"志賀"));
+  EXPECT_EQ(searchButtonMode(q(u"\u202E160") + QChar(u'\0')), "ZIP");
+  // The neighbours of the marks are text like any other.
+  const QString kept = q(u"\u200D\u200B\u2028\u00A0\u3000\uFEFF a\u0301");
+  EXPECT_EQ(withoutControls(kept), kept);
+}
+
 // Romaji, digits and "-" are read exactly as the romaji pass reads them.
 TEST(SearchInput, AsciiTextIsTheRomajiPassUnchanged) {
   const char16_t* typed[] = {

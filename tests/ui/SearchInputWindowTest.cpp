@@ -1,11 +1,13 @@
-// What the search box accepts, through the real window: text typed into TxtSRCH key by key,
-// Enter or the search button, and the rows the list then holds. Kana in every width, romaji and
-// kana mixed, postal codes as people write them, kanji names and addresses, a final N.
+// What the search box accepts, through the real window: text typed into TxtSRCH key by key or
+// pasted, Enter or the search button, and the rows the list then holds. Kana in every width,
+// romaji and kana mixed, postal codes as people write them, kanji names and addresses, a final
+// N; control characters and direction marks in pasted text, which the box drops.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
 #include "ui/ResultListView.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,8 @@ class SearchInputWindowTest : public QObject {
   void searchButtonReadsTheBoxAlike();
   void finalNIsShownOnlyOnceEnterCommitsIt();
   void pickListsRestrictKanjiSearches();
+  void pastedControlsAndDirectionMarksAreDropped_data();
+  void pastedControlsAndDirectionMarksAreDropped();
 
  private:
   QStringList ids() const;
@@ -204,6 +208,36 @@ void SearchInputWindowTest::pickListsRestrictKanjiSearches() {
   type(u"新宿"_qs, 2);
   QTest::keyClick(window_->TxtSRCH, Qt::Key_Return);
   QVERIFY(ids().isEmpty());
+  QVERIFY(boxes_.shown.isEmpty());
+}
+
+void SearchInputWindowTest::pastedControlsAndDirectionMarksAreDropped_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("shown");  // the box's text and, here, the label's
+  QTest::addColumn<QStringList>("ids");
+  QTest::newRow("NUL in a kanji name") << u"新"_qs + QChar(u'\0') + u"宿"_qs << u"新宿"_qs << QStringList{u"2"_qs};
+  QTest::newRow("line breaks and a tab in a postal code") << u"160\t0022\r\n"_qs << u"1600022"_qs
+                                                          << QStringList{u"2"_qs};
+  QTest::newRow("right-to-left override") << u"\u202Eしんじゅく\u202C"_qs << u"しんじゅく"_qs << QStringList{u"2"_qs};
+  QTest::newRow("isolates and a mark") << u"\u2067新\u200E宿\u2069"_qs << u"新宿"_qs << QStringList{u"2"_qs};
+}
+
+// Pasted with Ctrl+V between typed letters: the box shows the text without them, the cursor
+// after the pasted part, and the search finds what the text without them names.
+void SearchInputWindowTest::pastedControlsAndDirectionMarksAreDropped() {
+  QFETCH(QString, pasted);
+  QFETCH(QString, shown);
+  QFETCH(QStringList, ids);
+  window_->TxtSRCH->setFocus();
+  window_->TxtSRCH->clear();
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(window_->TxtSRCH, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(window_->TxtSRCH->text(), shown);
+  QCOMPARE(window_->TxtSRCH->cursorPosition(), int(shown.size()));
+  QTest::keyClick(window_->TxtSRCH, Qt::Key_Return);
+  const QString label = window_->LblKN->text();
+  QVERIFY2(!label.contains(u'\n') && !label.contains(u'\u202E') && !label.contains(QChar(u'\0')), qPrintable(label));
+  QCOMPARE(this->ids(), ids);
   QVERIFY(boxes_.shown.isEmpty());
 }
 
