@@ -13,6 +13,10 @@ ClipField::ClipField(QWidget* parent) : QLineEdit(parent) {
   colours.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
   colours.setColor(QPalette::Text, QColor(0x00, 0x00, 0x00));
   setPalette(colours);
+  // Two pixels more on the right than a line edit gives: a full-width postal code with its hyphen
+  // (１６０－００２２) then fits its field with room for the cursor, so a click at its end does not
+  // scroll it against the field's edges. The text starts where it always did.
+  setTextMargins(0, 0, -2, 0);
 }
 
 void ClipField::mousePressEvent(QMouseEvent* event) {

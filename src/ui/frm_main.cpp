@@ -11,6 +11,7 @@
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
+#include "ui/FittedIndicatorStyle.h"
 #include "ui/Fonts.h"
 #include "ui/HelpWindow.h"
 #include "ui/PickCombo.h"
@@ -212,9 +213,12 @@ void frm_main::buildTopBand() {
   const char* optNames[] = {"optSR0", "optSR1", "optSR2"};
   const QString optCaptions[] = {QStringLiteral("完全一致"), QStringLiteral("先頭部分一致"),
                                  QStringLiteral("部分一致")};
+  // The buttons are shorter than the style's circle: it is drawn to fit them.
+  auto* fitted = new FittedIndicatorStyle(Frame1);
   for (int i = 0; i < 3; ++i) {
     optSR[std::size_t(i)] = place(new QRadioButton(optCaptions[i], Frame1), optNames[i],
                                   twipRect(120, 120 + 210 * i, 1395, 195));
+    optSR[std::size_t(i)]->setStyle(fitted);
   }
   optSR[1]->setChecked(true);
 

@@ -1,9 +1,10 @@
 // The program's identity on the desktop: the desktop entry id, and the icon that every window
-// carries, rendered at build time in each size the icon theme uses.
+// carries, rendered at build time in each size the icon theme uses, the small ones crisp.
 #include "ui/AppIdentity.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <QtTest>
 
@@ -29,6 +30,20 @@ class AppIdentityTest : public QObject {
       // The card fills the middle and leaves the corners clear.
       QVERIFY2(qAlpha(image.pixel(size / 2, size / 2)) == 255, qPrintable(QString::number(size)));
       QVERIFY2(qAlpha(image.pixel(0, 0)) == 0, qPrintable(QString::number(size)));
+    }
+  }
+
+  // The small sizes are drawn for their pixels, not reduced from the large drawing: a handful of
+  // plain colours, where a reduction blurs every edge into dozens of blends.
+  void smallSizesAreCrisp() {
+    const QIcon icon = telmaro::appIcon();
+    for (const int size : {16, 24}) {
+      const QImage image = icon.pixmap(QSize(size, size)).toImage();
+      QSet<QRgb> colours;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) colours.insert(image.pixel(x, y));
+      }
+      QVERIFY2(colours.size() <= 8, qPrintable(QStringLiteral("%1 px: %2 colours").arg(size).arg(colours.size())));
     }
   }
 };
