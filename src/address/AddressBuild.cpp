@@ -100,6 +100,7 @@ struct Builder {
     Municipality& m = d.munis[muni];
     m.towns.push_back(t);
     m.longestTown = std::uint16_t(std::max<std::size_t>(m.longestTown, key.size()));
+    m.townLengths |= lengthBit(key.size());
     return t;
   }
 
@@ -166,6 +167,7 @@ struct Builder {
       if (a.key.size() > kLongestKey) continue;
       d.townKeys.insert(m, a.hash, a.key, townOf[a.record]);
       muni.longestTown = std::uint16_t(std::max<std::size_t>(muni.longestTown, a.key.size()));
+      muni.townLengths |= lengthBit(a.key.size());
     }
     d.officeKeys.start(m, offices.size());
     for (std::uint32_t r : offices) {
@@ -269,6 +271,7 @@ struct Builder {
         std::vector<std::uint32_t>& munis = d.muniLists[list];
         if (std::find(munis.begin(), munis.end(), m) == munis.end()) munis.push_back(m);
         d.longestMuni = std::uint16_t(std::max<std::size_t>(d.longestMuni, form.size()));
+        d.muniLengths |= lengthBit(form.size());
       }
     }
   }

@@ -143,9 +143,8 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
   return forms;
 }
 
-std::u16string officeForm(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+std::size_t officeFormInto(std::u16string_view text, char16_t* out) {
+  std::size_t n = 0;
   text = text.substr(oazaPrefix(text));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -153,15 +152,18 @@ std::u16string officeForm(std::u16string_view text) {
     if (isMark(c)) {
       std::size_t j = i + 1;
       while (j < text.size() && text[j] == kBreak) ++j;
-      if (j < text.size() && isDigit(text[j])) out.push_back(u'-');
+      if (j < text.size() && isDigit(text[j])) out[n++] = u'-';
       continue;
     }
-    if (c == u'階' && !out.empty() && isDigit(out.back())) {
-      out.push_back(u'F');
-      continue;
-    }
-    out.push_back(c);
+    const bool floor = c == u'階' && n > 0 && isDigit(out[n - 1]);
+    out[n++] = floor ? u'F' : c;
   }
+  return n;
+}
+
+std::u16string officeForm(std::u16string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(officeFormInto(text, out.data()));
   return out;
 }
 

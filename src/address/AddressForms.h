@@ -35,6 +35,8 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
 // between numbers written "-", a mark with no number after it left out (２丁目 → 2, ５番地 → 5),
 // a floor N階 written NF, breaks and a leading 大字 or 字 left out.
 std::u16string officeForm(std::u16string_view normalisedText);
+// The same into out, which has room for normalisedText.size() characters; returns the length.
+std::size_t officeFormInto(std::u16string_view normalisedText, char16_t* out);
 
 // For a town name of the form "小菅村の次に１～６６３番地がくる場合" in the municipality city: the
 // range as written (１～６６３番地). Otherwise std::nullopt.

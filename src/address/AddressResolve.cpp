@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory_resource>
 
 namespace telmaro {
 
@@ -19,7 +20,7 @@ namespace {
 // The hashes of the first 1, 2, ... characters of text (hashes[k] covers k characters).
 struct PrefixHashes {
   static constexpr std::size_t kMax = 256;
-  std::array<std::uint64_t, kMax + 1> h{};
+  std::array<std::uint64_t, kMax + 1> h;  // only h[0 .. size] are set
   std::size_t size = 0;
 
   PrefixHashes(std::u16string_view text, std::size_t limit) {
@@ -32,7 +33,7 @@ struct PrefixHashes {
 // One reading of the municipality: the name form the text begins with, and its municipalities.
 struct MuniReading {
   std::size_t length = 0;
-  std::vector<std::uint32_t> munis;
+  std::pmr::vector<std::uint32_t> munis;
 };
 
 // A town found in one municipality: where the text names it, and the towns that name stands for.
@@ -68,6 +69,16 @@ std::size_t findBuildingName(std::u16string_view text, std::u16string_view form)
   return std::u16string_view::npos;
 }
 
+// Whether text may be a postal code alone: it begins, after blanks, with a digit or 〒.
+bool mayBePostalCode(QStringView text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u' ' || u == u'\u3000' || u == u'\t') continue;
+    return (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９') || u == u'〒';
+  }
+  return false;
+}
+
 // A postal code's seven digits.
 QString codeText(std::uint32_t code) {
   QString text(7, u'0');
@@ -84,12 +95,14 @@ QString wideNumber(std::uint32_t n) {
 
 class Resolver {
  public:
-  Resolver(const AddressIndex::Data& d, QStringView source) : d_(d), source_(source) {}
+  Resolver(const AddressIndex::Data& d, QStringView source) : d_(d), source_(source), text_(&arena_) {}
 
   AddressAnswer run() {
     if (source_.isEmpty() || source_.size() > kMaxAddressText) return {};
-    if (std::optional<QString> code = postalCodeForm(source_)) return codeAnswer(*code);
-    text_ = normalise(source_);
+    if (mayBePostalCode(source_)) {
+      if (std::optional<QString> code = postalCodeForm(source_)) return codeAnswer(*code);
+    }
+    normaliseInto(source_, text_);
     s_ = text_.view();
     std::size_t at = readGivenCode();
     readAddress(at);
@@ -100,26 +113,32 @@ class Resolver {
  private:
   // ---- postal codes ---------------------------------------------------------------------------
 
-  AddressAnswer codeAnswer(const QString& written) {
-    QString digits;
-    for (QChar c : written) {
-      if (c != u'-') digits += c;
-    }
+  // The records of a postal code (seven digits) or of the codes that begin with three to six.
+  AddressAnswer codeAnswer(QStringView written) {
     AddressAnswer a;
-    if (digits.size() < 3 || digits.size() > 7) return a;
-    std::uint32_t lo = digits.toUInt();
+    std::uint32_t lo = 0;
+    int digits = 0;
+    for (QChar c : written) {
+      if (c == u'-') continue;
+      if (c < u'0' || c > u'9' || ++digits > 7) return a;
+      lo = lo * 10 + std::uint32_t(c.unicode() - u'0');
+    }
+    if (digits < 3) return a;
     std::uint32_t hi = lo;
-    for (qsizetype k = digits.size(); k < 7; ++k) {
+    for (int k = digits; k < 7; ++k) {
       lo *= 10;
       hi = hi * 10 + 9;
     }
     const auto first = std::lower_bound(d_.codes.begin(), d_.codes.end(), std::make_pair(lo, std::uint32_t(0)));
-    for (auto it = first; it != d_.codes.end() && it->first <= hi; ++it) a.candidates.push_back(candidate(it->second));
+    auto last = first;
+    while (last != d_.codes.end() && last->first <= hi) ++last;
+    a.candidates.reserve(std::size_t(last - first));
+    for (auto it = first; it != last; ++it) addCandidate(a.candidates, it->second);
     if (a.candidates.empty()) return a;
     a.level = AddressLevel::Code;
-    if (digits.size() == 7) {
-      a.code = digits;
-      a.givenCode = digits;
+    if (digits == 7) {
+      a.code = a.candidates.front().code;
+      a.givenCode = a.code;
     }
     return a;
   }
@@ -191,13 +210,14 @@ class Resolver {
         }
       }
     }
-    std::vector<MuniReading> readings;
+    std::pmr::vector<MuniReading> readings(&arena_);
     {
       const PrefixHashes ph(s_.substr(at), d_.longestMuni);
       for (std::size_t k = ph.size; k >= 1; --k) {
+        if (!(d_.muniLengths & lengthBit(k))) continue;
         const std::uint32_t list = d_.muniKeys.find(ph.h[k], s_.substr(at, k));
         if (list == KeyTable::kAbsent) continue;
-        MuniReading reading{k, {}};
+        MuniReading reading{k, std::pmr::vector<std::uint32_t>(&arena_)};
         for (std::uint32_t m : d_.muniLists[list]) {
           if (pref == kNone || d_.munis[m].pref == pref) reading.munis.push_back(m);
         }
@@ -210,13 +230,13 @@ class Resolver {
     }
     // A shorter reading is tried only for other municipalities: 京都市 after 京都市上京区 would
     // read the ward's name as the start of a town's.
-    std::vector<std::uint32_t> tried;
+    std::pmr::vector<std::uint32_t> tried(&arena_);
     for (const MuniReading& reading : readings) {
       const bool overlaps = std::any_of(reading.munis.begin(), reading.munis.end(), [&](std::uint32_t m) {
         return std::find(tried.begin(), tried.end(), m) != tried.end();
       });
       if (overlaps) continue;
-      std::vector<TownHit> hits = findTowns(reading.munis, at + reading.length);
+      std::pmr::vector<TownHit> hits = findTowns(reading.munis, at + reading.length);
       if (!hits.empty()) {
         townAnswer(reading, at, hits);
         return;
@@ -227,21 +247,25 @@ class Resolver {
   }
 
   // The longest town of each municipality that the text names from start on.
-  std::vector<TownHit> findTowns(const std::vector<std::uint32_t>& munis, std::size_t start) {
-    std::vector<TownHit> hits;
+  std::pmr::vector<TownHit> findTowns(const std::pmr::vector<std::uint32_t>& munis, std::size_t start) {
+    std::pmr::vector<TownHit> hits(&arena_);
     // Where the town's name may begin: at once, after a 大字 or 字, after a street direction.
-    std::vector<std::pair<std::size_t, std::u16string>> starts{{start, {}}};
+    std::pmr::vector<std::pair<std::size_t, std::u16string>> starts(&arena_);
+    starts.emplace_back(start, std::u16string());
     if (const std::size_t oaza = oazaPrefix(s_.substr(start)); oaza) starts.emplace_back(start + oaza, std::u16string());
     bool directions = false;
     for (std::uint32_t m : munis) directions |= d_.munis[m].directions;
     if (directions) {
       for (auto& start : directionStarts(start)) starts.push_back(std::move(start));
     }
+    std::size_t longest = 0;
+    for (std::uint32_t m : munis) longest = std::max<std::size_t>(longest, d_.munis[m].longestTown);
     for (const auto& [from, direction] : starts) {
-      const PrefixHashes ph(s_.substr(from), PrefixHashes::kMax);
+      const PrefixHashes ph(s_.substr(from), longest);
       for (std::uint32_t m : munis) {
         const Municipality& muni = d_.munis[m];
         for (std::size_t k = std::min<std::size_t>(ph.size, muni.longestTown); k >= 1; --k) {
+          if (!(muni.townLengths & lengthBit(k))) continue;
           const std::uint32_t found = d_.townKeys.find(m, ph.h[k], s_.substr(from, k));
           if (found == RegionTable::kAbsent) continue;
           auto same = std::find_if(hits.begin(), hits.end(), [&](const TownHit& h) { return h.muni == m; });
@@ -324,27 +348,19 @@ class Resolver {
 
   // ---- answers --------------------------------------------------------------------------------
 
-  AddressCandidate candidate(std::uint32_t r) const {
+  // Appends record r to list as a candidate: the record's own texts, shared, not copied.
+  void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const {
     const Record& rec = d_.records[r];
     const Municipality& m = d_.munis[rec.muni];
-    AddressCandidate c;
-    c.id = rec.id;
-    c.code = codeText(rec.code);
-    c.prefecture = m.prefecture;
-    c.city = m.city;
-    c.town = d_.string(rec.town);
-    c.note = d_.string(rec.note);
-    c.business = d_.string(rec.business);
-    c.prefectureKana = rec.office ? QString() : m.prefectureKana;
-    c.cityKana = rec.office ? QString() : m.cityKana;
-    c.townKana = d_.string(rec.townKana);
-    c.businessKana = d_.string(rec.businessKana);
-    c.cityCode = m.cityCode;
-    return c;
+    list.push_back(AddressCandidate{rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town),
+                                    d_.string(rec.note), d_.string(rec.business),
+                                    rec.office ? QString() : m.prefectureKana, rec.office ? QString() : m.cityKana,
+                                    d_.string(rec.townKana), d_.string(rec.businessKana), m.cityCode});
   }
 
   void addCandidates(std::span<const std::uint32_t> records) {
-    for (std::uint32_t r : records) answer_.candidates.push_back(candidate(r));
+    answer_.candidates.reserve(answer_.candidates.size() + records.size());
+    for (std::uint32_t r : records) addCandidate(answer_.candidates, r);
   }
 
   // The one code among the candidates, when they all have it.
@@ -371,7 +387,7 @@ class Resolver {
       for (std::uint32_t m : reading.munis) {
         const Municipality& muni = d_.munis[m];
         if (muni.wholeArea != kNone) {
-          answer_.candidates.push_back(candidate(muni.wholeArea));
+          addCandidate(answer_.candidates, muni.wholeArea);
           continue;
         }
         addCandidates(muni.records);
@@ -384,9 +400,9 @@ class Resolver {
     for (std::uint32_t m : reading.munis) {
       const Municipality& muni = d_.munis[m];
       if (muni.wholeArea != kNone) {
-        answer_.candidates.push_back(candidate(muni.wholeArea));
+        addCandidate(answer_.candidates, muni.wholeArea);
       } else if (muni.notListed != kNone) {
-        answer_.candidates.push_back(candidate(muni.notListed));
+        addCandidate(answer_.candidates, muni.notListed);
       }
     }
     decideIfOneCode();
@@ -442,7 +458,8 @@ class Resolver {
   }
 
   struct TownResult {
-    std::vector<std::uint32_t> records;  // best first
+    explicit TownResult(std::pmr::memory_resource* memory) : records(memory) {}
+    std::pmr::vector<std::uint32_t> records;  // best first
     std::optional<std::uint32_t> decided;  // index into records of the one code, when decided
     AddressLevel level = AddressLevel::Town;
     std::uint32_t town = kNone;
@@ -452,18 +469,18 @@ class Resolver {
 
   // The records of the town(s) of hit, judged against the text after the town's name.
   TownResult judgeHit(const TownHit& hit) {
-    TownResult out;
+    TownResult out(&arena_);
     const std::size_t tailAt = hit.start + hit.length;
     const std::u16string_view tail = s_.substr(tailAt);
     out.restAt = tailAt;
-    std::vector<std::uint32_t> towns;
+    std::pmr::vector<std::uint32_t> towns(&arena_);
     if (hit.numbered != kNone) {
       towns.push_back(hit.numbered);
     } else {
       d_.townKeys.forEach(hit.towns, [&](std::uint32_t t) { towns.push_back(t); });
       if (hit.alsoNumbered != kNone) towns.push_back(hit.alsoNumbered);
     }
-    std::vector<std::uint32_t> yes, maybe, all;
+    std::pmr::vector<std::uint32_t> yes(&arena_), maybe(&arena_), all(&arena_);
     AddressLevel level = AddressLevel::Town;
     for (std::uint32_t t : towns) {
       std::uint32_t judged = t;
@@ -475,7 +492,11 @@ class Resolver {
         std::size_t bestLength = 0;
         std::uint32_t building = kNone;
         bool twoBuildings = false;
-        const std::u16string tailKey = canonicalForm(tail);
+        std::pmr::u16string tailKey(&arena_);
+        tailKey.reserve(tail.size());
+        for (char16_t c : tail) {
+          if (const char16_t k = canonical(c)) tailKey.push_back(k);
+        }
         for (const BuildingName& b : names) {
           const std::size_t found = findBuildingName(tailKey, b.form);
           if (found == std::u16string::npos || b.form.size() < bestLength) continue;
@@ -514,15 +535,15 @@ class Resolver {
       }
       level = verdict.level;
     }
-    std::vector<std::uint32_t> offered = yes;
+    std::pmr::vector<std::uint32_t> offered(yes, &arena_);
     offered.insert(offered.end(), maybe.begin(), maybe.end());
     if (offered.empty()) {
-      out.records = all;  // the text names no record of the town: all of them, and no code
+      out.records = std::move(all);  // the text names no record of the town: all of them, and no code
       return out;
     }
-    out.records = offered;
-    const std::uint32_t code = d_.records[offered.front()].code;
-    const bool one = std::all_of(offered.begin(), offered.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
+    out.records = std::move(offered);
+    const std::uint32_t code = d_.records[out.records.front()].code;
+    const bool one = std::all_of(out.records.begin(), out.records.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
     if (one) {
       out.decided = 0;
       out.level = maybe.empty() ? level : AddressLevel::Town;
@@ -531,15 +552,14 @@ class Resolver {
     return out;
   }
 
-  void townAnswer(const MuniReading& reading, std::size_t at, const std::vector<TownHit>& hits) {
+  void townAnswer(const MuniReading& reading, std::size_t at, const std::pmr::vector<TownHit>& hits) {
     const std::size_t after = at + reading.length;
     if (hits.size() == 1) {
-      MuniReading one{reading.length, {hits.front().muni}};
-      setCityRead(one, at);
+      answer_.read.city = d_.munis[hits.front().muni].city;
     } else {
       setCityRead(reading, at);
     }
-    std::vector<std::uint32_t> munis;
+    std::pmr::vector<std::uint32_t> munis(&arena_);
     for (const TownHit& hit : hits) munis.push_back(hit.muni);
 
     std::optional<QString> decided;
@@ -573,12 +593,14 @@ class Resolver {
   }
 
   // Business offices whose address, after the municipality, is the text's.
-  void addOffices(const std::vector<std::uint32_t>& munis, std::size_t after) {
+  void addOffices(const std::pmr::vector<std::uint32_t>& munis, std::size_t after) {
     if (after >= s_.size()) return;
-    const std::u16string key = officeForm(s_.substr(after));
+    const std::u16string_view tail = s_.substr(after);
+    std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
+    const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data()));
     if (key.empty()) return;
     const std::uint64_t h = hashOf(key);
-    std::vector<std::uint32_t> offices;
+    std::pmr::vector<std::uint32_t> offices(&arena_);
     for (std::uint32_t m : munis) {
       d_.officeKeys.forEach(d_.officeKeys.find(m, h, key), [&](std::uint32_t r) { offices.push_back(r); });
     }
@@ -587,7 +609,7 @@ class Resolver {
     const bool one = std::all_of(offices.begin(), offices.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
     const bool poBox = d_.view(d_.records[offices.front()].town).contains(u"私書箱");
     std::vector<AddressCandidate> named;
-    for (std::uint32_t r : offices) named.push_back(candidate(r));
+    for (std::uint32_t r : offices) addCandidate(named, r);
     if (one && (poBox || !answer_.code)) {
       // A PO box's own code, or the office's where the town decides none: the office first.
       answer_.code = named.front().code;
@@ -600,6 +622,9 @@ class Resolver {
 
   const AddressIndex::Data& d_;
   QStringView source_;
+  // The working lists of one resolve live here, so that a resolve allocates almost nothing.
+  std::array<std::byte, 16384> buffer_;
+  std::pmr::monotonic_buffer_resource arena_{buffer_.data(), buffer_.size()};
   NormalText text_;
   std::u16string_view s_;
   AddressAnswer answer_;

@@ -18,30 +18,41 @@ constexpr char16_t kThousand = u'\uE02C'; // 千
 
 bool isHalfWidthKana(char16_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
 
-// The kanji digit's value, or -1.
-int kanjiDigit(char16_t c) {
-  switch (c) {
-    case u'〇': return 0;
-    case u'一': case u'壱': return 1;
-    case u'二': case u'弐': return 2;
-    case u'三': case u'参': return 3;
-    case u'四': return 4;
-    case u'五': return 5;
-    case u'六': return 6;
-    case u'七': return 7;
-    case u'八': return 8;
-    case u'九': return 9;
-    default: return -1;
-  }
-}
-
 bool isBlank(char16_t c) {
   return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\u00A0' || c == u'\r' || c == u'\n' ||
          (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' || c == u'\u205F';
 }
 
 // The first pass: one character at a time, without context. 0 drops the character.
-char16_t folded(char16_t c) {
+char16_t foldedOther(char16_t c);
+
+inline char16_t folded(char16_t c) {
+  // Kanji and kana, the bulk of an address, first.
+  if (c >= 0x4E00 && c <= 0x9FFF) {
+    switch (c) {
+      case u'一': case u'壱': return char16_t(kNumeral + 1);
+      case u'二': case u'弐': return char16_t(kNumeral + 2);
+      case u'三': case u'参': return char16_t(kNumeral + 3);
+      case u'四': return char16_t(kNumeral + 4);
+      case u'五': return char16_t(kNumeral + 5);
+      case u'六': return char16_t(kNumeral + 6);
+      case u'七': return char16_t(kNumeral + 7);
+      case u'八': return char16_t(kNumeral + 8);
+      case u'九': return char16_t(kNumeral + 9);
+      case u'十': case u'拾': return kTen;
+      case u'百': return kHundred;
+      case u'千': return kThousand;
+      case u'\u9AD9': return u'高';  // 髙
+      default: return c;
+    }
+  }
+  if (c >= 0x3041 && c <= 0x30FA) {
+    switch (c) {
+      case u'ヶ': case u'ヵ': case u'が': case u'ガ': return u'ケ';
+      case u'〜': return u'~';
+      default: return c;
+    }
+  }
   if (c < 0x80) {
     if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
     if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') return kBlank;
@@ -49,14 +60,14 @@ char16_t folded(char16_t c) {
     if (c == u'(' || c == u')' || c == u'[' || c == u']') return 0;
     return c;
   }
-  if (isBlank(c)) return kBlank;
   if (c >= 0xFF01 && c <= 0xFF5E) return folded(char16_t(c - 0xFEE0));  // full-width ASCII
-  if (const int d = kanjiDigit(c); d >= 0) return char16_t(kNumeral + d);
+  return foldedOther(c);
+}
+
+char16_t foldedOther(char16_t c) {
+  if (isBlank(c)) return kBlank;
   switch (c) {
-    case u'十': case u'拾': return kTen;
-    case u'百': return kHundred;
-    case u'千': return kThousand;
-    case u'ヶ': case u'ヵ': case u'が': case u'ガ': return u'ケ';
+    case u'〇': return kNumeral;
     case u'〜': return u'~';
     case u'\u2010': case u'\u2011': case u'\u2012': case u'\u2013': case u'\u2014': case u'\u2015':
     case u'\u2212': case u'\uFE63': case u'\u2043':
@@ -67,11 +78,9 @@ char16_t folded(char16_t c) {
     case u'・': case u'･':  // between numbers a boundary, as a blank is (16・17階)
       return kBlank;
     case u'\uFA11': return u'崎';  // 﨑
-    case u'\u9AD9': return u'高';  // 髙
     default: break;
   }
-  // Kana and the common kanji are letters: no need to ask for their category.
-  if ((c >= 0x3041 && c <= 0x30FA) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xD800 && c <= 0xDFFF)) return c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
   const QChar::Category cat = QChar::category(char32_t(c));
   if (cat == QChar::Other_Control || cat == QChar::Other_Format) return 0;
   if (cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) return kBlank;
@@ -82,44 +91,58 @@ bool isNumeralPlaceholder(char16_t c) { return c >= kNumeral && c <= kThousand; 
 bool isDigitLike(char16_t c) { return isDigit(c) || isNumeralPlaceholder(c); }
 
 struct Folded {
-  std::u16string chars;
+  std::vector<char16_t> chars;
   std::vector<std::uint32_t> from;
+  std::size_t size = 0;
 };
 
 // The first pass over text. Half-width katakana go through ICU's full-width form, a run at a
 // time, each character of the result counted from the run's start.
 void foldInto(QStringView text, Folded& out) {
-  out.chars.reserve(std::size_t(text.size()));
-  out.from.reserve(std::size_t(text.size()));
-  const auto put = [&](char16_t c, qsizetype at) {
-    if (const char16_t f = folded(c)) {
-      out.chars.push_back(f);
-      out.from.push_back(std::uint32_t(at));
-    }
-  };
-  for (qsizetype i = 0; i < text.size();) {
-    const char16_t c = text[i].unicode();
+  const std::size_t n = std::size_t(text.size());
+  if (out.chars.size() < n) {
+    out.chars.resize(n);
+    out.from.resize(n);
+  }
+  std::size_t k = 0;
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+  for (std::size_t i = 0; i < n;) {
+    const char16_t c = in[i];
     if (!isHalfWidthKana(c)) {
-      put(c, i);
+      if (const char16_t f = folded(c)) {
+        out.chars[k] = f;
+        out.from[k++] = std::uint32_t(i);
+      }
       ++i;
       continue;
     }
-    qsizetype end = i;
-    while (end < text.size() && isHalfWidthKana(text[end].unicode())) ++end;
-    const QString wide = fullWidthForm(text.mid(i, end - i));
-    for (QChar w : wide) put(w.unicode(), i);
+    std::size_t end = i;
+    while (end < n && isHalfWidthKana(in[end])) ++end;
+    const QString wide = fullWidthForm(text.mid(qsizetype(i), qsizetype(end - i)));
+    if (out.chars.size() < k + std::size_t(wide.size()) + (n - end)) {
+      out.chars.resize(k + std::size_t(wide.size()) + (n - end));
+      out.from.resize(out.chars.size());
+    }
+    for (QChar w : wide) {
+      if (const char16_t f = folded(w.unicode())) {
+        out.chars[k] = f;
+        out.from[k++] = std::uint32_t(i);
+      }
+    }
     i = end;
   }
+  out.size = k;
 }
 
-// Appends the decimal digits of a run of kanji numerals: place by place when it holds no 十 百 千
-// (二〇 → 20), else by their multipliers (二十五 → 25, 千二百 → 1200).
-void appendNumeral(std::u16string_view run, std::u16string& out) {
+// Writes the decimal digits of a run of kanji numerals at out[n], place by place when it holds
+// no 十 百 千 (二〇 → 20), else by their multipliers (二十五 → 25, 千二百 → 1200); returns the
+// new end. At most four digits a numeral of the run.
+std::size_t appendNumeral(std::u16string_view run, char16_t* out, std::size_t n) {
   bool multipliers = false;
   for (char16_t c : run) multipliers |= c >= kTen;
   if (!multipliers) {
-    for (char16_t c : run) out.push_back(char16_t(u'0' + (c - kNumeral)));
-    return;
+    for (char16_t c : run) out[n++] = char16_t(u'0' + (c - kNumeral));
+    return n;
   }
   constexpr unsigned long long kCap = 1'000'000'000'000ull;
   unsigned long long total = 0;
@@ -137,114 +160,129 @@ void appendNumeral(std::u16string_view run, std::u16string& out) {
   }
   if (current >= 0) total += (unsigned long long)current;
   char digits[24];
-  int n = 0;
+  int k = 0;
   do {
-    digits[n++] = char('0' + total % 10);
+    digits[k++] = char('0' + total % 10);
     total /= 10;
   } while (total);
-  while (n) out.push_back(char16_t(digits[--n]));
+  // A short run of large numerals (千千 is 2000) may give more digits than characters; the
+  // buffer holds four a numeral and sixteen more.
+  while (k) out[n++] = char16_t(digits[--k]);
+  return n;
 }
 
-void normaliseInto(QStringView text, NormalText& out, bool positions) {
+template <class Chars, class Positions>
+void normaliseImpl(QStringView text, Chars& chars, Positions* from) {
   // The first pass's buffer is kept by each thread from one call to the next.
   thread_local Folded f;
-  f.chars.clear();
-  f.from.clear();
   foldInto(text, f);
-  const std::u16string& s = f.chars;
-  out.chars.reserve(s.size());
-  if (positions) out.from.reserve(s.size() + 1);
-  const auto lastIsNumber = [&] { return !out.chars.empty() && (isDigit(out.chars.back()) || isMark(out.chars.back())); };
-  const auto lastIsMark = [&] { return !out.chars.empty() && isMark(out.chars.back()); };
-  const auto lastIsDigit = [&] { return !out.chars.empty() && isDigit(out.chars.back()); };
+  const std::u16string_view s(f.chars.data(), f.size);
+  // Room for the longest result: a kanji numeral gives at most four digits a character.
+  chars.resize(s.size() * 4 + 16);
+  if (from) from->resize(chars.size() + 1);
+  char16_t* out = chars.data();
+  std::uint32_t* at = from ? from->data() : nullptr;
+  std::size_t n = 0;
+  const auto lastIsDigit = [&] { return n > 0 && isDigit(out[n - 1]); };
+  const auto lastIsMark = [&] { return n > 0 && isMark(out[n - 1]); };
+  const auto lastIsNumber = [&] { return n > 0 && (isDigit(out[n - 1]) || isMark(out[n - 1])); };
   // The next character that is not a blank, from i on.
   const auto nextSolid = [&](std::size_t i) -> char16_t {
     while (i < s.size() && s[i] == kBlank) ++i;
     return i < s.size() ? s[i] : 0;
   };
-  const auto add = [&](char16_t c, std::uint32_t at) {
-    out.chars.push_back(c);
-    if (positions) out.from.push_back(at);
+  const auto add = [&](char16_t c, std::uint32_t source) {
+    if (at) at[n] = source;
+    out[n++] = c;
   };
   for (std::size_t i = 0; i < s.size();) {
     const char16_t c = s[i];
-    const std::uint32_t at = f.from[i];
+    const std::uint32_t source = f.from[i];
     if (isNumeralPlaceholder(c)) {
       std::size_t end = i;
       while (end < s.size() && isNumeralPlaceholder(s[end])) ++end;
-      appendNumeral(std::u16string_view(s).substr(i, end - i), out.chars);
-      if (positions) out.from.resize(out.chars.size(), at);
+      const std::size_t before = n;
+      n = appendNumeral(s.substr(i, end - i), out, n);
+      if (at) std::fill(at + before, at + n, source);
       i = end;
       continue;
     }
     if (lastIsDigit()) {
       if (c == u'丁') {
         const bool me = i + 1 < s.size() && s[i + 1] == u'目';
-        add(kChome, at);
+        add(kChome, source);
         i += me ? 2 : 1;
         continue;
       }
       if (c == u'番') {
         const bool chi = i + 1 < s.size() && s[i + 1] == u'地';
-        add(chi ? kBanchi : kBan, at);
+        add(chi ? kBanchi : kBan, source);
         i += chi ? 2 : 1;
         continue;
       }
       if (c == u'号') {
-        add(kGo, at);
+        add(kGo, source);
         ++i;
         continue;
       }
     }
     switch (c) {
       case kBlank:
-        if (lastIsDigit() && isDigitLike(nextSolid(i))) add(kBreak, at);
+        if (lastIsDigit() && isDigitLike(nextSolid(i))) add(kBreak, source);
         break;
       // ー and の between numbers are hyphens (2ー3, 5の2); elsewhere letters of names. After a
       // mark they add nothing (５番地の３ is 5番地3).
       case u'ー': case u'の': case u'ノ': case u'之':
         if (!(lastIsNumber() && isDigitLike(nextSolid(i + 1)))) {
-          add(c, at);
+          add(c, source);
         } else if (!lastIsMark()) {
-          add(u'-', at);
+          add(u'-', source);
         }
         break;
       case u'-':
-        if (!lastIsMark() || !isDigitLike(nextSolid(i + 1))) add(c, at);
+        if (!lastIsMark() || !isDigitLike(nextSolid(i + 1))) add(c, source);
         break;
       default:
-        add(c, at);
+        add(c, source);
         break;
     }
     ++i;
   }
-  if (positions) out.from.push_back(std::uint32_t(text.size()));
+  chars.resize(n);
+  if (from) {
+    (*from)[n] = std::uint32_t(text.size());
+    from->resize(n + 1);
+  }
 }
 
 }  // namespace
 
+void normaliseInto(QStringView text, NormalText& out) {
+  out.chars.clear();
+  out.from.clear();
+  normaliseImpl(text, out.chars, &out.from);
+}
+
 NormalText normalise(QStringView text) {
   NormalText out;
-  normaliseInto(text, out, true);
+  normaliseInto(text, out);
   return out;
 }
 
 std::u16string normalised(QStringView text) {
-  NormalText out;
-  normaliseInto(text, out, false);
-  return std::move(out.chars);
+  std::u16string chars;
+  normaliseImpl(text, chars, static_cast<std::vector<std::uint32_t>*>(nullptr));
+  return chars;
 }
 
 std::u16string canonicalKey(QStringView text) {
-  NormalText out;
-  normaliseInto(text, out, false);
-  std::u16string& s = out.chars;
+  std::u16string s = normalised(text);
   std::size_t n = 0;
   for (char16_t c : s) {
     if (const char16_t k = canonical(c)) s[n++] = k;
   }
   s.resize(n);
-  return std::move(s);
+  return s;
 }
 
 std::u16string canonicalForm(std::u16string_view text) {

@@ -17,6 +17,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,14 +44,18 @@ inline char16_t canonical(char16_t c) {
 // A text in the engine's form, with, for each of its characters, where it began in the text it
 // was made from (so that the rest of an address can be shown as it was typed).
 struct NormalText {
-  std::u16string chars;
-  std::vector<std::uint32_t> from;  // from[i]: index in the source of chars[i]; from.back() ends it
+  explicit NormalText(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : chars(memory), from(memory) {}
+  std::pmr::u16string chars;
+  std::pmr::vector<std::uint32_t> from;  // from[i]: index in the source of chars[i]; from.back() ends it
 
   std::u16string_view view() const { return chars; }
   std::size_t size() const { return chars.size(); }
 };
 
-// Brings text to the engine's form. Never fails; an unpaired surrogate is kept as it is.
+// Brings text to the engine's form into out (emptied first). Never fails; an unpaired surrogate
+// is kept as it is.
+void normaliseInto(QStringView text, NormalText& out);
 NormalText normalise(QStringView text);
 
 // The same for a text whose source positions are not needed (the database's names).

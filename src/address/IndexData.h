@@ -17,13 +17,16 @@ namespace telmaro::address {
 
 inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+// The bit of a length in a mask of key lengths: a look-up probes only the lengths some key has.
+inline std::uint64_t lengthBit(std::size_t length) { return std::uint64_t(1) << (length < 63 ? length : 63); }
+
 // A text of the records, as stored, in the index's one buffer of texts.
 struct TextRef {
   std::uint32_t at = 0;
   std::uint32_t size = 0;
 };
 
-// One ZIPDATA record.
+// One ZIPDATA record; its texts lie side by side in the index's buffer of texts.
 struct Record {
   qint64 id = 0;
   std::uint32_t code = 0;  // 新郵便番号 as a number
@@ -42,6 +45,7 @@ struct Municipality {
   std::uint32_t numbered = kNone;       // the town of "X の次に番地がくる場合": numbers right after the name
   std::vector<std::uint32_t> towns;     // its towns
   std::uint16_t longestTown = 0;        // the longest town key, in characters
+  std::uint64_t townLengths = 0;        // bit k: a town key of k characters (63: 63 or more)
   bool directions = false;              // some town has Kyoto street directions
 };
 
@@ -95,6 +99,7 @@ struct AddressIndex::Data {
   std::vector<std::vector<std::uint32_t>> muniLists;  // municipalities by name form
   std::uint16_t longestMuni = 0;
   std::uint16_t longestPref = 0;
+  std::uint64_t muniLengths = 0;  // bit k: a municipality name form of k characters
   address::RegionTable townKeys;    // per municipality: town name -> towns
   address::RegionTable officeKeys;  // per municipality: business address -> office records
 

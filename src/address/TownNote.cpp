@@ -143,11 +143,12 @@ class ItemReader {
         r.depth = std::uint8_t(lo->size());
         const Suffix second = suffix();
         if (hi->size() < lo->size() && (*hi)[0] > (*lo)[0]) {
-          // A shorter upper end above the lower end's first number: a house number (１番１～
-          // ２３号) ends the sub-numbers, a block number (７９９の１～８６７番地) the numbers.
+          // A shorter upper end above the lower end's first number: with 番地 it ends the
+          // numbers themselves (７９９の１～８６７番地); bare or with 号 it ends the sub-numbers
+          // (３の２～６, １番１～２３号).
           if (second == Suffix::Banchi) {
             hi->resize(lo->size(), NumberRange::kOpen);
-          } else if (second != Suffix::Go) {
+          } else if ((*hi)[0] < lo->back()) {
             return std::nullopt;
           }
         }
@@ -163,6 +164,12 @@ class ItemReader {
         if (first == Suffix::None && second != Suffix::Go) first = second;
       } else {
         setOpenAbove(r);  // １７００番地～
+      }
+    }
+    for (std::size_t k = 0; k < r.depth; ++k) {
+      if (r.lo[k] != r.hi[k]) {
+        if (r.lo[k] > r.hi[k]) return std::nullopt;  // an upper end below the lower
+        break;
       }
     }
     if (take(u"以上") || take(u"以降")) {

@@ -1,0 +1,188 @@
+// The address engine on the database built from the bundled data, each figure beside a baseline
+// of the same run:
+//
+// Address/build       the engine built from the whole of ZIPDATA, beside SQLite stepping
+//                     SELECT * FROM ZIPDATA ORDER BY id on the same file and reading every column
+//                     (the same rows the build reads):
+//                       build_ms, sqlite_ms, x_sqlite   the medians and their ratio
+// Address/resolve     one core resolving 100,000 address lines made from the real records (the
+//                     towns with chome or block numbers as their notes allow, in either width,
+//                     with and without the prefecture, business offices' addresses as stored,
+//                     postal codes), beside a plain hash look-up of each whole line in a table
+//                     keyed by the same lines, both in this thread's processor time:
+//                       lines_per_s, hash_lines_per_s, x_hash
+//
+// The database is $TELMARO_BENCH_DB, or TELMARO.MDB in the build directory.
+#include "address/AddressIndex.h"
+#include "search/Database.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <ctime>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace telmaro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString databasePath() {
+  if (const char* env = std::getenv("TELMARO_BENCH_DB")) return QString::fromLocal8Bit(env);
+  return QStringLiteral(TELMARO_BENCH_DB);
+}
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// This thread's processor time in milliseconds: the work of one core, whatever else the
+// machine runs meanwhile.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::shared_ptr<const AddressIndex> buildIndex() {
+  Connection conn;
+  if (conn.open(databasePath())) return nullptr;
+  auto built = AddressIndex::build(conn);
+  return built ? *built : nullptr;
+}
+
+// SQLite alone: the rows the build reads, every column in its stored type.
+double sqliteReadMs() {
+  const Clock::time_point t0 = Clock::now();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM ZIPDATA ORDER BY id", -1, &stmt, nullptr);
+  std::size_t bytes = 0;
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+      if (sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+        sqlite3_column_text(stmt, i);
+        bytes += std::size_t(sqlite3_column_bytes(stmt, i));
+      } else {
+        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, i));
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(bytes);
+  return msSince(t0);
+}
+
+void BM_Build(benchmark::State& state) {
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    std::shared_ptr<const AddressIndex> index = buildIndex();
+    const double ms = msSince(t0);
+    if (!index) {
+      state.SkipWithError("the database could not be read");
+      return;
+    }
+    index.reset();
+    ours.push_back(ms);
+    theirs.push_back(sqliteReadMs());
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["build_ms"] = median(ours);
+  state.counters["sqlite_ms"] = median(theirs);
+  state.counters["x_sqlite"] = median(ours) / median(theirs);
+}
+
+// Address lines made from the real records.
+std::vector<QString> makeLines(int count) {
+  struct Row {
+    QString code, pref, city, town, note;
+    bool office;
+  };
+  std::vector<Row> rows;
+  Connection conn;
+  if (conn.open(databasePath())) return {};
+  auto rs = conn.execute(QStringLiteral(
+      "SELECT 新郵便番号, 都道府県名漢字, 市区町村名漢字, 町域名漢字, coalesce(コメント漢字, ''), 会社名漢字 IS NOT NULL "
+      "FROM ZIPDATA WHERE 町域名漢字 IS NOT NULL"));
+  for (; rs && !rs->eof(); rs->moveNext()) {
+    rows.push_back({*rs->value(0), *rs->value(1), *rs->value(2), *rs->value(3), *rs->value(4), *rs->value(5) == u"1"});
+  }
+  std::vector<QString> lines;
+  if (rows.empty()) return lines;
+  std::mt19937 random(20260526);
+  const auto number = [&](unsigned below, bool wide) {
+    QString n = QString::number(1 + random() % below);
+    if (wide) {
+      for (QChar& c : n) c = QChar(char16_t(u'０' + (c.unicode() - u'0')));
+    }
+    return n;
+  };
+  while (int(lines.size()) < count) {
+    const Row& r = rows[random() % rows.size()];
+    const bool wide = random() % 4 == 0;
+    QString line = random() % 5 == 0 ? r.city : r.pref + r.city;
+    switch (r.office ? 0 : 1 + random() % 4) {
+      case 0: line += r.town; break;
+      case 1: line += r.town + number(5, wide) + QStringLiteral("丁目") + number(30, wide) + u'-' + number(20, wide); break;
+      case 2: line += r.town + number(5, wide) + u'-' + number(30, wide) + u'-' + number(20, wide); break;
+      case 3: line += r.town + number(999, wide) + QStringLiteral("番地"); break;
+      default: line = random() % 2 ? r.code : r.code.left(3) + u'-' + r.code.mid(3); break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void BM_Resolve(benchmark::State& state) {
+  const std::shared_ptr<const AddressIndex> index = buildIndex();
+  const std::vector<QString> lines = makeLines(100'000);
+  if (!index || lines.empty()) {
+    state.SkipWithError("the database could not be read");
+    return;
+  }
+  std::unordered_map<std::u16string, int> table;
+  for (std::size_t i = 0; i < lines.size(); ++i) table.emplace(lines[i].toStdU16String(), int(i));
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    double t0 = threadMs();
+    std::size_t decided = 0;
+    for (const QString& line : lines) decided += index->resolve(line).code.has_value();
+    const double ms = threadMs() - t0;
+    benchmark::DoNotOptimize(decided);
+    t0 = threadMs();
+    std::size_t found = 0;
+    for (const QString& line : lines) {
+      found += table.count(std::u16string(reinterpret_cast<const char16_t*>(line.utf16()), std::size_t(line.size())));
+    }
+    theirs.push_back(threadMs() - t0);
+    benchmark::DoNotOptimize(found);
+    ours.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    state.counters["decided"] = double(decided);
+  }
+  state.counters["lines_per_s"] = double(lines.size()) / (median(ours) / 1000.0);
+  state.counters["hash_lines_per_s"] = double(lines.size()) / (median(theirs) / 1000.0);
+  state.counters["x_hash"] = median(ours) / median(theirs);
+}
+
+BENCHMARK(BM_Build)->Name("Address/build")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resolve)->Name("Address/resolve")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace telmaro
+
+BENCHMARK_MAIN();
