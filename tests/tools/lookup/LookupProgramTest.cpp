@@ -156,6 +156,49 @@ TEST(LookupProgram, AnswersEachLineBeforeTheNextIsGiven) {
   EXPECT_EQ(p.exitCode(), 0);
 }
 
+// The columns over real records: what the data decides, and where it decides no code, only
+// what the candidates share.
+TEST(LookupProgram, ARealListAnswersAsTheDataDecides) {
+  struct Case {
+    const char* input;
+    const char* answer;  // the columns after the input
+  };
+  const std::vector<Case> cases = {
+      {"札幌市中央区大通西25丁目3-1", "chome\t0640820\t北海道\t札幌市中央区\t大通西\t（２０～２８丁目）\t1"},
+      {"北海道札幌市中央区大通西５丁目", "chome\t0600042\t北海道\t札幌市中央区\t大通西\t（１～１９丁目）\t1"},
+      {"〒160-0022", "code\t1600022\t東京都\t新宿区\t新宿\t\t1"},
+      {"港区港南4-6-7 品川インターシティA棟5階", "building\t1086005\t東京都\t港区\t港南品川インターシティＡ棟\t（５階）\t1"},
+      {"新宿区西新宿2-6-1 新宿住友ビル地下1階",
+       "building\t1630290\t東京都\t新宿区\t西新宿新宿住友ビル\t（地階・階層不明）\t1"},
+      {"関ヶ原町関ケ原", "town\t5031501\t岐阜県\t不破郡関ケ原町\t関ケ原\t\t1"},
+      // The town's record, and the business office at that address after it.
+      {"〒100-0001 東京都千代田区千代田1-1", "town\t1000001\t東京都\t千代田区\t千代田\t\t2"},
+      // A postal code the address contradicts decides nothing.
+      {"〒999-9999 東京都千代田区千代田1-1", "town\t\t東京都\t千代田区\t\t\t2"},
+      {"北海道鷹栖町", "city\t\t北海道\t上川郡鷹栖町\t\t\t39"},
+      {"北海道", "prefecture\t\t北海道\t\t\t\t9434"},
+      {"大通西", "none\t\t\t\t\t\t0"},
+  };
+  QByteArray input;
+  for (const Case& c : cases) input += QByteArray(c.input) + "\n";
+  const CommandRun r = lookup({"--db", wholeCountry()}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), qsizetype(cases.size()));
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(lines[qsizetype(i)], QString::fromUtf8(cases[i].input) + u'\t' + QString::fromUtf8(cases[i].answer));
+
+  const QJsonObject disagrees = QJsonDocument::fromJson(lookup({"--db", wholeCountry(), "--json", cases[7].input}).out).object();
+  EXPECT_TRUE(disagrees["code"].isNull());
+  EXPECT_EQ(disagrees["read"].toObject()["code"].toString(), "9999999");
+  EXPECT_EQ(disagrees["read"].toObject()["code_disagrees"], QJsonValue(true));
+  const QJsonArray candidates = disagrees["candidates"].toArray();
+  ASSERT_EQ(candidates.size(), 2);
+  EXPECT_TRUE(candidates[0].toObject()["business"].isNull());
+  EXPECT_EQ(candidates[1].toObject()["business"].toString(), "宮内庁");
+  EXPECT_EQ(candidates[1].toObject()["code"].toString(), "1008111");
+}
+
 TEST(LookupProgram, ARealListGetsOneValidAnswerPerLineInOrder) {
   // Real records' addresses as people write them, with the awkward lines of any list between.
   const QStringList queries = {
@@ -227,8 +270,13 @@ TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
     EXPECT_TRUE(out[i].startsWith(in[i].chopped(1) + ",")) << out[i].toStdString();
     EXPECT_TRUE(out[i].endsWith('\r')) << out[i].toStdString();
   }
-  // From standard input the same.
+  EXPECT_TRUE(out[0].endsWith(",郵便番号,住所,判定\r")) << out[0].toStdString();
+  EXPECT_TRUE(out[2].endsWith(",064-0820,北海道札幌市中央区大通西,chome\r")) << out[2].toStdString();
+  EXPECT_TRUE(out[3].endsWith(",160-0022,東京都新宿区新宿,code\r")) << out[3].toStdString();
+  EXPECT_TRUE(out[5].endsWith(",,,none\r")) << out[5].toStdString();
+  // From standard input, and with the column told from the records, the same.
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header", "--column=2"}, list).out, r.out);
+  EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header"}, list).out, r.out);
 }
 
 }  // namespace
