@@ -1,7 +1,8 @@
-// The look-up's loop: the engine built once, then one answer line per query.
+// The look-up's loop: the engine built once, then one answer line per query, block by block.
 #include "lookup/LookupRun.h"
 
 #include "address/AddressIndex.h"
+#include "lookup/AnswerBlock.h"
 #include "lookup/AnswerLines.h"
 #include "lookup/CsvLookup.h"
 #include "lookup/DatabaseChoice.h"
@@ -9,16 +10,22 @@
 #include "startup/AppLocations.h"
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace telmaro::lookup {
 namespace {
 
-constexpr std::size_t kBlockBytes = 64 * 1024;
+// Answer lines are written in pieces of about this size.
+constexpr std::size_t kWriteBytes = 64 * 1024;
+// The lines answered at once when the input keeps up: their count, and their text's size.
+constexpr std::size_t kBlockQueries = 4096;
+constexpr qsizetype kBlockChars = 1024 * 1024;
 
 // Answer lines waiting to be written.
 class Pending {
  public:
-  explicit Pending(const LookupStreams& streams) : streams_(streams) { text_.reserve(2 * kBlockBytes); }
+  explicit Pending(const LookupStreams& streams) : streams_(streams) { text_.reserve(2 * kWriteBytes); }
   std::string& text() { return text_; }
 
   // Writes what waits; false (once, with a message) when the output failed.
@@ -33,7 +40,7 @@ class Pending {
     text_.clear();
     return true;
   }
-  bool writeWhenFull() { return text_.size() < kBlockBytes || write(); }
+  bool writeWhenFull() { return text_.size() < kWriteBytes || write(); }
 
  private:
   const LookupStreams& streams_;
@@ -58,27 +65,43 @@ int runLookup(const LookupCommand& command, const LookupStreams& streams) {
     return kExitFailed;
   }
 
-  AnswerLines lines(command.json ? AnswerLines::Form::Json : AnswerLines::Form::Plain);
+  const AnswerLines::Form form = command.json ? AnswerLines::Form::Json : AnswerLines::Form::Plain;
+  const int threads = streams.threads > 0 ? streams.threads : answerThreads();
   Pending pending(streams);
-  const auto answer = [&](const Query& query) {
-    const AddressAnswer answered = query.tooLong ? AddressAnswer{} : engine.index->resolve(query.text);
-    lines.append(pending.text(), query.text, answered);
+  const auto deliver = [&](std::string_view line) {
+    pending.text().append(line);
     return pending.writeWhenFull();
   };
 
   if (!command.texts.empty()) {
-    for (const std::string& text : command.texts)
-      if (!answer(queryOf(QByteArrayView(text)))) return kExitFailed;
-    return pending.write() ? kExitAnswered : kExitFailed;
+    std::vector<Query> queries;
+    for (const std::string& text : command.texts) queries.push_back(queryOf(QByteArrayView(text)));
+    return answerBlock(*engine.index, form, queries, threads, deliver) && pending.write() ? kExitAnswered : kExitFailed;
   }
 
-  // The output failing ends the input: nothing more could be answered.
+  // The lines read and not yet answered: at most a block, so that memory stays flat.
+  std::vector<Query> block;
+  qsizetype blockChars = 0;
+  const auto answerBlockRead = [&] {
+    const bool answered = answerBlock(*engine.index, form, block, threads, deliver);
+    block.clear();
+    blockChars = 0;
+    return answered;
+  };
+  bool failed = false;
   QueryLines input([&](char* buffer, std::size_t size) -> long {
-    return pending.write() ? streams.readInput(buffer, size) : 0;
+    if (!(streams.inputWaiting && streams.inputWaiting()) && (!answerBlockRead() || !pending.write())) {
+      failed = true;  // the output failed: nothing more could be answered
+      return 0;
+    }
+    return streams.readInput(buffer, size);
   });
-  while (const std::optional<Query> query = input.next())
-    if (!answer(*query)) return kExitFailed;
-  if (!pending.write()) return kExitFailed;
+  while (std::optional<Query> query = input.next()) {
+    blockChars += query->text.size();
+    block.push_back(std::move(*query));
+    if ((block.size() >= kBlockQueries || blockChars >= kBlockChars) && !answerBlockRead()) return kExitFailed;
+  }
+  if (failed || !answerBlockRead() || !pending.write()) return kExitFailed;
   if (input.readError() != 0) {
     streams.error(std::string("standard input: ") + std::strerror(input.readError()));
     return kExitFailed;

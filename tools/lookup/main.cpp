@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,5 +52,9 @@ int main(int argc, char** argv) {
   streams.readInput = [](char* buffer, std::size_t size) -> long { return ::read(STDIN_FILENO, buffer, size); };
   streams.writeOutput = [](const char* bytes, std::size_t size) { return writeAll(STDOUT_FILENO, bytes, size); };
   streams.error = [](const std::string& message) { std::fprintf(stderr, "telmaro-lookup: %s\n", message.c_str()); };
+  streams.inputWaiting = [] {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) == 1;
+  };
   return runLookup(parsed.command, streams);
 }

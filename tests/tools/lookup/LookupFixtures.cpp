@@ -39,6 +39,8 @@ RunResult run(const LookupCommand& command, const QString& programDir, const Run
     return true;
   };
   streams.error = [&](const std::string& message) { r.errors.push_back(message); };
+  streams.inputWaiting = [&] { return setup.inputWaiting; };
+  streams.threads = setup.threads;
   r.status = runLookup(command, streams);
   return r;
 }

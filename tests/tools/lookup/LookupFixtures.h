@@ -25,6 +25,8 @@ struct RunSetup {
   std::vector<std::string> input;  // the pieces that the reads deliver (each cut to the read's size), then the end
   int failReadAfter = -1;          // >= 0: the read after that many pieces fails with EIO
   int failWriteAt = -1;            // >= 0: that write (from 0) fails with ENOSPC
+  bool inputWaiting = false;       // whether the input says that a read would return at once
+  int threads = 0;                 // the threads that share the engine's work (0: as the program)
 };
 
 // runLookup(command) for a program in programDir, without environment variables.

@@ -25,6 +25,7 @@ namespace {
 using scripted::Beside;
 using scripted::run;
 using scripted::RunResult;
+using scripted::RunSetup;
 
 using test::TempDir;
 
@@ -171,6 +172,45 @@ TEST(LookupRun, WritesTheAnswersSoFarBeforeEachWaitForInput) {
   const std::size_t one = beside.none("a").toUtf8().size();
   // The last line is answered once the input's end shows that it is whole.
   EXPECT_EQ(r.writtenAtRead, (std::vector<std::size_t>{0, one, 3 * one, 3 * one}));
+}
+
+TEST(LookupRun, AnswersAsLateAsTheInputKeepsUp) {
+  Beside beside;
+  RunSetup setup{{"a\n", "b\nc\n", "d"}};
+  setup.inputWaiting = true;
+  const RunResult r = run({}, beside.dir.path(), setup);
+  EXPECT_EQ(r.status, kExitAnswered);
+  EXPECT_EQ(QString::fromStdString(r.out), beside.none("a") + beside.none("b") + beside.none("c") + beside.none("d"));
+  EXPECT_EQ(r.writtenAtRead, (std::vector<std::size_t>{0, 0, 0, 0}));
+  EXPECT_EQ(r.writes, 1u);
+}
+
+// Threads sharing the engine's work hand the lines on in the queries' order, the same lines as
+// one thread does; a write that fails among them ends the run.
+TEST(LookupRun, ThreadsKeepTheQueriesOrder) {
+  Beside beside;
+  const std::vector<std::string> kinds = {"1600022", "北海道", "札幌市中央区大通西5丁目", "x", "", "0300801",
+                                          "東京都新宿区西新宿2-8-1", "青森市新町", std::string(20000, 'y')};
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += kinds[std::size_t(i * 7 + i / 13) % kinds.size()] + "\n";
+  LookupCommand json;
+  json.json = true;
+  RunSetup setup{{input}};
+  setup.inputWaiting = true;
+  setup.threads = 1;
+  const RunResult one = run(json, beside.dir.path(), setup);
+  setup.threads = 8;
+  const RunResult eight = run(json, beside.dir.path(), setup);
+  EXPECT_EQ(one.status, kExitAnswered);
+  EXPECT_EQ(eight.status, kExitAnswered);
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 20000);
+  EXPECT_TRUE(one.out == eight.out) << "the lines differ";
+
+  setup.failWriteAt = 3;
+  const RunResult failed = run(json, beside.dir.path(), setup);
+  EXPECT_EQ(failed.status, kExitFailed);
+  EXPECT_EQ(failed.writes, 4u);
+  EXPECT_TRUE(one.out.starts_with(failed.out));
 }
 
 TEST(LookupRun, WritesALongInputInBlocks) {
