@@ -29,9 +29,15 @@ QString editionText(const QDate& edition) {
   return QStringLiteral("%1年%2月%3日版").arg(edition.year()).arg(edition.month()).arg(edition.day());
 }
 
-QString editionCaption(const std::optional<QDate>& edition) {
+bool isOldEdition(const QDate& edition, const QDate& today) {
+  return today.isValid() && edition.addMonths(3) < today;
+}
+
+QString editionCaption(const std::optional<QDate>& edition, const QDate& today) {
   if (!edition) return QStringLiteral("TELMARO");
-  return QStringLiteral("TELMARO  郵便番号データ ") + editionText(*edition);
+  QString caption = QStringLiteral("TELMARO  郵便番号データ ") + editionText(*edition);
+  if (isOldEdition(*edition, today)) caption += kOldDataNote;
+  return caption;
 }
 
 }  // namespace telmaro

@@ -1,7 +1,9 @@
-// The help text. Blanks are exact: "　" is U+3000, " " is U+0020. The half-width full stop "｡"
-// (U+FF61) stands in lines 15, 19 and 20; every other full stop is "。" (U+3002).
+// The help text: the 89 lines, then the section after them. Blanks are exact: "　" is U+3000,
+// " " is U+0020. The half-width full stop "｡" (U+FF61) stands in lines 15, 19 and 20; every
+// other full stop is "。" (U+3002).
 #include "ui/HelpText.h"
 
+#include <array>
 #include <iterator>
 
 namespace telmaro {
@@ -100,8 +102,61 @@ constexpr QStringView kHelpLines[] = {
 };
 static_assert(std::size(kHelpLines) == 89);
 
+// The section after them, one part for each thing it tells; each part after the first begins
+// with its blank line, and each numbered heading takes the next number.
+
+// What the search box takes besides romaji and postal codes.
+constexpr QStringView kSearchBoxPart[] = {
+    u" 5.検索欄に入力できるもの",
+    u"   ・「④町域名(ローマ字入力)または郵便番号で検索」の入力欄には 次のものを入力できます。",
+    u"     (1) ローマ字　：入力していくと カナに変換して 入力欄の上の部分に表示します。",
+    u"     (2) かな　　　：ひらがな、全角カタカナ、半角カタカナの どれでも入力できます。",
+    u"     (3) 郵便番号　：1600022、160-0022、１６０－００２２、〒160-0022 のような書き方で",
+    u"                     入力できます。３桁以上の数字で 先頭が一致する郵便番号を検索します。",
+};
+
+// Kanji names, and the addresses people copy from letters and lists.
+constexpr QStringView kKanjiPart[] = {
+    u"     (4) 漢字　　　：町域名を漢字で検索します。「⑥検索条件」の設定も使用します。",
+    u"                     「東京都新宿区西新宿」「新宿区西新宿」のように 都道府県名や",
+    u"                     市区町村名から始まる住所も入力できます。",
+};
+
+// The data refresh, from Label1's context menu and from this window's button.
+constexpr QStringView kRefreshPart[] = {
+    u"　",
+    u" 6.郵便番号データの更新",
+    u"   ・日本郵便は 郵便番号データを毎月更新しています。",
+    u"   ・右上の「TELMARO (Ver …)」を右クリックして「郵便番号データを更新...」を選ぶか",
+    u"     この画面の「郵便番号データを更新」を押すと 最新のデータを取り込みます。",
+    u"   ・取り込みの間も 今までのデータで検索できます。「中止」で取り込みをやめたときは",
+    u"     データは元のままです。",
+};
+
+// What the window's title shows.
+constexpr QStringView kTitlePart[] = {
+    u"　",
+    u" 7.画面の題名",
+    u"   ・画面の題名には 使用中の郵便番号データの版（日本郵便の公開日）を表示します。",
+    u"       例：TELMARO  郵便番号データ 2026年5月26日版",
+    u"   ・データのファイルが入れ替わったときは 次の検索で題名も変わります。",
+    u"   ・データの版が３か月より古くなると 題名の終わりに「（3か月以上前のデータです）」と",
+    u"     表示します。上記 6. の方法で データを更新してください。",
+};
+
+// The batch window 一括変換 and where it is reached.
+constexpr std::array<QStringView, 0> kBatchPart{};
+
+const std::span<const QStringView> kGuideParts[] = {kSearchBoxPart, kKanjiPart, kRefreshPart, kTitlePart, kBatchPart};
+
 }  // namespace
 
 std::span<const QStringView> helpLines() { return kHelpLines; }
+
+std::vector<QStringView> guideLines() {
+  std::vector<QStringView> lines;
+  for (std::span<const QStringView> part : kGuideParts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
 
 }  // namespace telmaro

@@ -62,6 +62,7 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh, st
 
 void frm_説明1::Form_Load() {
   for (QStringView line : helpLines()) List1->addItem(line.toString());
+  for (QStringView line : guideLines()) List1->addItem(line.toString());
 }
 
 }  // namespace telmaro

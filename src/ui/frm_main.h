@@ -7,6 +7,7 @@
 #include "search/ResultRow.h"
 #include "ui/OpenWindows.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
@@ -119,6 +120,9 @@ class frm_main : public QWidget {
   // longer the one whose edition the caption shows (replaced or changed outside the program).
   void showEdition();
   void followDatabaseFile();
+  // The day the caption measures the data's age by (it says so when the edition is more than
+  // three months older): the system's today unless a fixed one is set; an invalid date unsets it.
+  void setToday(const QDate& today) { today_ = today; }
   // The refresh command, reached from Label1's context menu (ActRefresh) and the help window.
   DataRefresh* dataRefresh;
   QAction* ActRefresh;
@@ -218,6 +222,7 @@ class frm_main : public QWidget {
   std::unique_ptr<FileDialogs> systemFiles_;
   FileDialogs* files_ = nullptr;
   std::optional<FileIdentity> shownFile_;  // the file whose edition the caption shows
+  QDate today_;
 };
 
 }  // namespace telmaro

@@ -34,7 +34,9 @@ void frm_main::setUpAccessibility() {
   BtnSERCH->setAccessibleDescription(QStringLiteral("④に入力したもので検索します"));
   BtnStop->setAccessibleName(QStringLiteral("検索を中止"));
   nameBy(Label7, Frame1, Label7->text());
+  // The refresh is on its context menu: said to the pointer as well.
   Label1->setAccessibleDescription(QStringLiteral("右クリックで郵便番号データを更新できます"));
+  Label1->setToolTip(Label1->accessibleDescription());
   Label9->setAccessibleDescription(QStringLiteral("①②③の指定は任意です"));
   nameBy(Label4, cmbKEN, Label4->text());
   nameBy(Label5, cmbCITY, Label5->text());

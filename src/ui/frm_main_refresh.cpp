@@ -25,7 +25,7 @@ void frm_main::showEdition() {
   // The identity first: should the file change while its edition is read, the next search sees
   // it as changed and reads the edition again.
   shownFile_ = fileIdentity(settings_.databasePath());
-  setWindowTitle(editionCaption(readEdition(settings_.databasePath())));
+  setWindowTitle(editionCaption(readEdition(settings_.databasePath()), today_.isValid() ? today_ : QDate::currentDate()));
 }
 
 void frm_main::followDatabaseFile() {

@@ -98,5 +98,32 @@ TEST(DataEdition, CaptionWritesTheDateTheJapaneseWay) {
   }
 }
 
+// Old from the day after the same day three months on; a month-end edition by the month's own end.
+TEST(DataEdition, CaptionSaysWhenTheDataIsMoreThanThreeMonthsOld) {
+  const struct {
+    QDate edition;
+    QDate today;
+    bool old;
+  } cases[] = {
+      {QDate(2026, 5, 26), QDate(2026, 5, 26), false},
+      {QDate(2026, 5, 26), QDate(2026, 8, 26), false},  // three months to the day
+      {QDate(2026, 5, 26), QDate(2026, 8, 27), true},
+      {QDate(2026, 5, 26), QDate(2027, 5, 26), true},
+      {QDate(2026, 5, 31), QDate(2026, 8, 31), false},
+      {QDate(2026, 5, 31), QDate(2026, 9, 1), true},
+      {QDate(2026, 11, 30), QDate(2027, 2, 28), false},  // February has no 30th: its end stands for it
+      {QDate(2026, 11, 30), QDate(2027, 3, 1), true},
+      {QDate(2026, 5, 26), QDate(2026, 1, 1), false},   // an edition after today (a clock set back)
+      {QDate(2026, 5, 26), QDate(), false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = (c.edition.toString(Qt::ISODate) + u" on "_qs + c.today.toString(Qt::ISODate)).toStdString();
+    EXPECT_EQ(isOldEdition(c.edition, c.today), c.old) << what;
+    const QString note = c.old ? u"（3か月以上前のデータです）"_qs : QString();
+    EXPECT_EQ(editionCaption(c.edition, c.today), u"TELMARO  郵便番号データ "_qs + editionText(c.edition) + note) << what;
+  }
+  EXPECT_EQ(editionCaption(std::nullopt, QDate(2030, 1, 1)), "TELMARO");
+}
+
 }  // namespace
 }  // namespace telmaro

@@ -45,15 +45,23 @@ class EditionCaptionTest : public QObject {
 
 void EditionCaptionTest::captionShowsTheEditionOfTheDatabaseInUse_data() {
   QTest::addColumn<QString>("sql");
+  QTest::addColumn<QDate>("today");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("no info table") << QString() << u"TELMARO"_qs;
-  QTest::newRow("edition") << infoTable("2025-09-30") << u"TELMARO  郵便番号データ 2025年9月30日版"_qs;
-  QTest::newRow("first of the month") << infoTable("2026-03-01") << u"TELMARO  郵便番号データ 2026年3月1日版"_qs;
-  QTest::newRow("not a date") << infoTable("2025-13-01") << u"TELMARO"_qs;
+  const QDate october(2025, 10, 15);
+  QTest::newRow("no info table") << QString() << october << u"TELMARO"_qs;
+  QTest::newRow("edition") << infoTable("2025-09-30") << october << u"TELMARO  郵便番号データ 2025年9月30日版"_qs;
+  QTest::newRow("first of the month") << infoTable("2026-03-01") << QDate(2026, 3, 1)
+                                      << u"TELMARO  郵便番号データ 2026年3月1日版"_qs;
+  QTest::newRow("three months to the day") << infoTable("2025-09-30") << QDate(2025, 12, 30)
+                                           << u"TELMARO  郵便番号データ 2025年9月30日版"_qs;
+  QTest::newRow("more than three months old") << infoTable("2025-09-30") << QDate(2025, 12, 31)
+                                              << u"TELMARO  郵便番号データ 2025年9月30日版（3か月以上前のデータです）"_qs;
+  QTest::newRow("not a date") << infoTable("2025-13-01") << october << u"TELMARO"_qs;
 }
 
 void EditionCaptionTest::captionShowsTheEditionOfTheDatabaseInUse() {
   QFETCH(QString, sql);
+  QFETCH(QDate, today);
   QFETCH(QString, caption);
   test::RecordingBoxes boxes;
   RomaTable roma;
@@ -72,6 +80,7 @@ void EditionCaptionTest::captionShowsTheEditionOfTheDatabaseInUse() {
     settings.gMDBpath = other + u'/';
     return false;
   });
+  window.setToday(today);
   QCOMPARE(window.windowTitle(), u"TELMARO"_qs);  // before the load
   QVERIFY(window.Form_Load());
   QCOMPARE(window.windowTitle(), caption);
@@ -122,8 +131,9 @@ void EditionCaptionTest::theCaptionFollowsTheFileAtTheNextSearch() {
   settings.gMDBpath = dir.path() + u'/';
   settings.gMDBnme = u"TELMARO.MDB"_qs;
   frm_main window(boxes, settings, roma, [] { return false; });
+  window.setToday(QDate(2026, 2, 1));  // the older data more than three months old, the newer not
   QVERIFY(window.Form_Load());
-  const QString older = u"TELMARO  郵便番号データ 2025年9月30日版"_qs;
+  const QString older = u"TELMARO  郵便番号データ 2025年9月30日版（3か月以上前のデータです）"_qs;
   QCOMPARE(window.windowTitle(), older);
   const auto search = [&] {
     window.TxtSRCH->setText(u"shinjuku"_qs);

@@ -1,7 +1,9 @@
-// The help window: its layout, its font's pitch, and its 89 lines against a table that gives
-// each line as its leading blanks and the rest of its text.
+// The help window: its layout, its font's pitch, its 89 lines against a table that gives each
+// line as its leading blanks and the rest of its text, and the section that follows them.
 #include "UiTestSupport.h"
 
+#include "refresh/DataEdition.h"
+#include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/OpenWindows.h"
 #include "ui/Twips.h"
@@ -9,7 +11,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QAction>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace telmaro;
@@ -140,6 +145,8 @@ class HelpWindowTest : public QObject {
   void layout();
   void fullWidthIsTwoColumns();
   void lines();
+  void theSectionAfterThemKeepsTheirLayout();
+  void theSectionNamesWhatTheWindowShows();
 };
 
 void HelpWindowTest::layout() {
@@ -185,7 +192,7 @@ void HelpWindowTest::fullWidthIsTwoColumns() {
 void HelpWindowTest::lines() {
   OpenWindows windows;
   frm_説明1 help(windows);
-  QCOMPARE(help.List1->count(), int(std::size(kExpected)));
+  QCOMPARE(help.List1->count(), int(std::size(kExpected) + guideLines().size()));
   for (const HelpLine& line : kExpected) {
     const QString expected = leadBlanks(QString::fromLatin1(line.lead)) + QString::fromUtf16(line.rest);
     const QString shown = help.List1->item(line.number - 1)->text();
@@ -201,6 +208,49 @@ void HelpWindowTest::lines() {
                              .arg(got.unicode(), 4, 16, QChar(u'0'))));
       }
     }
+  }
+}
+
+// After the 89 lines, the section that tells what the window does besides: the same numbered
+// headings, the same blanks, and no line wider than the list beside its scroll bar.
+void HelpWindowTest::theSectionAfterThemKeepsTheirLayout() {
+  OpenWindows windows;
+  frm_説明1 help(windows);
+  help.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  const std::vector<QStringView> guide = guideLines();
+  QVERIFY(!guide.empty());
+  const QFontMetrics metrics(help.List1->font());
+  int heading = 4;  // the 89 lines end with 4.
+  for (std::size_t i = 0; i < guide.size(); ++i) {
+    const QString line = help.List1->item(int(std::size(kExpected) + i))->text();
+    const QString where = QStringLiteral("line %1: ").arg(std::size(kExpected) + i + 1) + line;
+    QCOMPARE(line, guide[i].toString());
+    QVERIFY2(metrics.horizontalAdvance(line) <= help.List1->viewport()->width(), qPrintable(where));
+    if (line.trimmed().isEmpty()) {
+      QVERIFY2(line == u"　", qPrintable(where));  // a blank line is one U+3000, as above
+      continue;
+    }
+    QVERIFY2(!line.back().isSpace(), qPrintable(where));
+    for (QChar c : line) QVERIFY2(c.unicode() >= 0x20, qPrintable(where));  // no tab or other control
+    const QRegularExpressionMatch numbered = QRegularExpression(u"^ (\\d+)\\."_qs).match(line);
+    if (numbered.hasMatch()) QCOMPARE(numbered.captured(1).toInt(), ++heading);
+  }
+  QVERIFY(heading > 4);
+}
+
+// The section quotes the window as it is: ④'s caption, the refresh command's name in Label1's
+// menu and on this window's button, and the note the title adds to old data.
+void HelpWindowTest::theSectionNamesWhatTheWindowShows() {
+  test::LoadedMain main;
+  OpenWindows windows;
+  frm_説明1 help(windows, [] {});
+  QString guide;
+  for (QStringView line : guideLines()) guide += line.toString() + u'\n';
+  for (const QString& quoted : {u"「"_qs + main.window->Label6->text() + u"」"_qs,
+                                u"「"_qs + main.window->ActRefresh->text() + u"」"_qs,
+                                u"「"_qs + help.BtnRefresh->text() + u"」"_qs, u"「"_qs + kOldDataNote + u"」"_qs}) {
+    QVERIFY2(guide.contains(quoted), qPrintable(quoted));
   }
 }
 

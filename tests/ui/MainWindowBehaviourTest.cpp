@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
+#include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/ResultListView.h"
 
@@ -197,7 +198,9 @@ void MainWindowBehaviourTest::helpButtonOpensOneWindow() {
   QTest::mouseClick(window.Btn説明, Qt::LeftButton);
   QCOMPARE(helpWindows().size(), 1);
   frm_説明1* help = window.helpWindow();
-  QCOMPARE(help->List1->count(), 89);
+  // The help text once: the 89 lines and the section after them, not twice.
+  const int lines = int(helpLines().size() + guideLines().size());
+  QCOMPARE(help->List1->count(), lines);
   QVERIFY(help->List1->verticalScrollBar()->maximum() > 0);
   help->List1->verticalScrollBar()->setValue(help->List1->verticalScrollBar()->maximum());
 
@@ -208,7 +211,7 @@ void MainWindowBehaviourTest::helpButtonOpensOneWindow() {
   QCOMPARE(helpWindows().size(), 1);
   help = window.helpWindow();
   QVERIFY(help);
-  QCOMPARE(help->List1->count(), 89);
+  QCOMPARE(help->List1->count(), lines);
   QCOMPARE(help->List1->verticalScrollBar()->value(), 0);
   help->close();
 }

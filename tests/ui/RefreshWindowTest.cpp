@@ -212,6 +212,8 @@ void RefreshWindowTest::cleanup() {
 
 void RefreshWindowTest::openWindow() {
   window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
+  // A day when neither edition is more than three months old: the captions name them alone.
+  window_->setToday(QDate(2025, 12, 1));
   QVERIFY(window_->Form_Load());
   window_->dataRefresh->setBaseUrl(server_->baseUrl());
   window_->show();
