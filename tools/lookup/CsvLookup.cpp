@@ -35,14 +35,7 @@ int runCsvLookup(const LookupCommand& command, const LookupStreams& streams) {
     input = std::move(file);
   }
 
-  const std::optional<QString> given =
-      command.db ? std::optional<QString>(QString::fromUtf8(*command.db)) : std::nullopt;
-  const DatabaseChoice choice = chooseDatabase(given, locateApp(streams.programDir, streams.environment));
-  if (!choice.error.isEmpty()) {
-    error(choice.error);
-    return kExitFailed;
-  }
-  const OpenedEngine engine = openEngine(choice.path);
+  const OpenedEngine engine = engineFor(command.db, locateApp(streams.programDir, streams.environment));
   if (!engine.index) {
     error(engine.error);
     return kExitFailed;

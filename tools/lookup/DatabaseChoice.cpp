@@ -58,4 +58,11 @@ OpenedEngine openEngine(const QString& path) {
   return {*built, {}};
 }
 
+OpenedEngine engineFor(const std::optional<std::string>& db, const AppLocations& where) {
+  const DatabaseChoice choice =
+      chooseDatabase(db ? std::optional<QString>(QString::fromUtf8(*db)) : std::nullopt, where);
+  if (!choice.error.isEmpty()) return {nullptr, choice.error};
+  return openEngine(choice.path);
+}
+
 }  // namespace telmaro::lookup

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace telmaro {
 class AddressIndex;
@@ -37,5 +38,9 @@ struct OpenedEngine {
   QString error;  // "" when index is set
 };
 OpenedEngine openEngine(const QString& path);
+
+// chooseDatabase, then openEngine: the engine of the database db names (--db, as UTF-8 bytes),
+// or without db of the one the window would use, or the message that says why there is none.
+OpenedEngine engineFor(const std::optional<std::string>& db, const AppLocations& where);
 
 }  // namespace telmaro::lookup

@@ -52,14 +52,7 @@ class Pending {
 
 int runLookup(const LookupCommand& command, const LookupStreams& streams) {
   if (command.csv) return runCsvLookup(command, streams);
-  const std::optional<QString> given =
-      command.db ? std::optional<QString>(QString::fromUtf8(*command.db)) : std::nullopt;
-  const DatabaseChoice choice = chooseDatabase(given, locateApp(streams.programDir, streams.environment));
-  if (!choice.error.isEmpty()) {
-    streams.error(choice.error.toStdString());
-    return kExitFailed;
-  }
-  const OpenedEngine engine = openEngine(choice.path);
+  const OpenedEngine engine = engineFor(command.db, locateApp(streams.programDir, streams.environment));
   if (!engine.index) {
     streams.error(engine.error.toStdString());
     return kExitFailed;
