@@ -103,6 +103,8 @@ TEST_F(Package, HoldsTheProgramsDataMenuEntryIconsAndManualPages) {
       "/usr/share/icons/hicolor/scalable/apps/jp.vornesk.telmaro.svg",
       "/usr/share/man/man1/telmaro.1.gz",
       "/usr/share/man/man1/telmaro-mkdb.1.gz",
+      "/usr/share/man/ja/man1/telmaro.1.gz",
+      "/usr/share/man/ja/man1/telmaro-mkdb.1.gz",
       "/usr/share/man/man1/telmaro-lookup.1.gz",
       "/usr/share/doc/telmaro/copyright",
       "/usr/share/doc/telmaro/changelog.gz",
@@ -133,8 +135,9 @@ TEST_F(Package, ItsMenuEntryAndMetadataValidateAndNameTheInstalledIcon) {
   const QString desktop = share + "/applications/jp.vornesk.telmaro.desktop";
   const ToolRun entry = run("desktop-file-validate", {desktop});
   EXPECT_EQ(entry.status, 0) << entry.out.toStdString();
-  // Hints (several main categories, as Office;Utility; asks for) are advice, not findings.
-  EXPECT_FALSE(entry.out.contains("error:") || entry.out.contains("warning:")) << entry.out.toStdString();
+  // Not even a hint: one main category, so that menus list the entry once.
+  EXPECT_FALSE(entry.out.contains("error:") || entry.out.contains("warning:") || entry.out.contains("hint:"))
+      << entry.out.toStdString();
   const ToolRun metainfo = run("appstreamcli", {"validate", "--no-net", share + "/metainfo/jp.vornesk.telmaro.metainfo.xml"});
   EXPECT_EQ(metainfo.status, 0) << metainfo.out.toStdString();  // a warning fails too
 
@@ -172,6 +175,47 @@ TEST_F(Package, TheProgramsAnswerHelpAndVersionWithoutADisplay) {
     ASSERT_TRUE(process.waitForFinished(30000)) << program;
     EXPECT_EQ(process.exitCode(), 0) << program << " " << argument;
     EXPECT_TRUE(process.readAllStandardOutput().startsWith(start)) << program << " " << argument;
+  }
+}
+
+// Each manual page, the English one and the Japanese one where there is one, gives in its SYNOPSIS
+// every usage form of its program's --help, the options in bold, and leaves none of them in the
+// text after it.
+TEST_F(Package, ManualPagesGiveEveryUsageFormInTheirSynopsis) {
+  const Unpacked& unpacked = Unpacked::get();
+  ASSERT_TRUE(unpacked.ok());
+  const QString usr = unpacked.root() + "/usr";
+  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup"}) {
+    QProcess process;
+    QProcessEnvironment env;  // no display: --help answers before a window is needed
+    env.insert("PATH", "/usr/bin:/bin");
+    process.setProcessEnvironment(env);
+    process.start(usr + "/bin/" + program, {"--help"});
+    ASSERT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype forms =
+        help.section(u"\n\n"_qs, 0, 0).split(u'\n').filter(QRegularExpression("^(Usage:|  or:  )")).size();
+    ASSERT_GE(forms, 1) << program.toStdString();
+    QString escaped = program;
+    escaped.replace("-", "\\-");
+    for (const QString& page : {usr + "/share/man/man1/" + program + ".1.gz", usr + "/share/man/ja/man1/" + program + ".1.gz"}) {
+      if (page.contains("/ja/") && !QFile::exists(page)) continue;  // not every program has a Japanese page
+      const ToolRun text = run("gzip", {"-dc", page});
+      ASSERT_EQ(text.status, 0) << page.toStdString();
+      const QRegularExpressionMatch synopsis =
+          QRegularExpression("\n\\.SH (SYNOPSIS|書式)\n(.*?)\n\\.SH ", QRegularExpression::DotMatchesEverythingOption)
+              .match(text.out);
+      ASSERT_TRUE(synopsis.hasMatch()) << page.toStdString();
+      EXPECT_EQ(synopsis.captured(2).count(QRegularExpression("^\\.B " + QRegularExpression::escape(escaped) + "$",
+                                                              QRegularExpression::MultilineOption)),
+                forms)
+          << page.toStdString() << "\n" << synopsis.captured(2).toStdString();
+      EXPECT_TRUE(synopsis.captured(2).contains("\\fB\\-")) << page.toStdString();
+      const QString after = text.out.mid(synopsis.capturedEnd(2));
+      EXPECT_FALSE(after.contains(QRegularExpression("^" + QRegularExpression::escape(escaped) + " +(\\\\fB)?\\\\-",
+                                                     QRegularExpression::MultilineOption)))
+          << page.toStdString();
+    }
   }
 }
 

@@ -24,8 +24,8 @@ using telmaro::mkdb::CleanupSlot;
 
 constexpr const char* kUsage =
     "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"
-    "       telmaro-mkdb --download [--base-url URL] [--machine-progress] OUTPUT\n"
-    "       telmaro-mkdb --info FILE\n"
+    "  or:  telmaro-mkdb --download [--base-url URL] [--machine-progress] OUTPUT\n"
+    "  or:  telmaro-mkdb --info FILE\n"
     "\n"
     "Builds the postal database OUTPUT (TELMARO.MDB, an SQLite file that telmaro reads) from\n"
     "Japan Post's published postal-code data.\n"
