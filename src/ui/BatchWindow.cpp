@@ -316,6 +316,7 @@ void BatchWindow::startInput(QByteArray bytes, const CsvOptions& options, const 
   if (candidates_) candidates_->close();
   inputPath_ = path;
   pasted_ = pasted;
+  source_ = source;
   LblSource->setText(source);
   table_.setInput(nullptr);
   model_->reload();
@@ -409,9 +410,22 @@ void BatchWindow::inputRead(const std::shared_ptr<Job>&, std::shared_ptr<const B
   cmbSaveForm->setCurrentIndex(pasted_ ? 1 : 0);
   PrgBatch->setRange(0, std::max(1, table_.rowCount()));
   PrgBatch->setValue(0);
-  ListBatch->resizeColumnToContents(BatchTableModel::kRowColumn);
+  LblSource->setText(source_ + QStringLiteral("（") +
+                     (pasted_ ? QString()
+                              : (input->encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS")) +
+                                    (input->byteOrderMark ? QStringLiteral(" BOM付き") : QString()) + QStringLiteral("、")) +
+                     (input->separator == '\t' ? QStringLiteral("タブ区切り") : QStringLiteral("カンマ区切り")) +
+                     QStringLiteral("、%1 行）").arg(thousands(input->recordCount())));
   showCounts();
   if (input->recordCount() == 1 && input->records[0].wholeInput) boxes_.ok(input->faultText(0));
+}
+
+void BatchWindow::fitColumns() {
+  // To what the rows in sight hold, within bounds: a long address is cut, not the window.
+  ListBatch->resizeColumnsToContents();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    ListBatch->setColumnWidth(c, std::clamp(ListBatch->columnWidth(c), 32, 300));
+  }
 }
 
 void BatchWindow::chunkArrived(const std::shared_ptr<Job>&, BatchChunk& chunk) {
@@ -419,6 +433,7 @@ void BatchWindow::chunkArrived(const std::shared_ptr<Job>&, BatchChunk& chunk) {
   const int last = first + int(chunk.rows.size()) - 1;
   table_.apply(std::move(chunk));
   model_->tableRowsChanged(first, last);
+  if (first == 0) fitColumns();
   PrgBatch->setValue(last + 1);
   LblStatus->setText(QStringLiteral("変換しています… %1 / %2 行").arg(thousands(last + 1), thousands(table_.rowCount())));
   showCounts();
@@ -443,7 +458,7 @@ void BatchWindow::jobEnded(const std::shared_ptr<Job>&, bool done, const QString
     LblStatus->setText(QStringLiteral("変換できませんでした。"));
   }
   if (model_->needsLookOnly()) model_->reload();
-  ListBatch->resizeColumnToContents(BatchTableModel::kStatusColumn);
+  fitColumns();
   showCounts();
   enableControls();
   if (!failure.isEmpty()) boxes_.ok(failure);
@@ -483,7 +498,10 @@ void BatchWindow::columnOrHeaderChanged() {
   startRun(std::move(job));
 }
 
-void BatchWindow::fieldsChanged() { model_->setFields(chosenFields()); }
+void BatchWindow::fieldsChanged() {
+  model_->setFields(chosenFields());
+  fitColumns();
+}
 
 std::vector<BatchField> BatchWindow::chosenFields() const {
   std::vector<BatchField> fields;

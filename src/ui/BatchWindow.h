@@ -120,6 +120,7 @@ class BatchWindow : public QWidget {
   void columnOrHeaderChanged();
   void fieldsChanged();
   void showCounts();
+  void fitColumns();
   void enableControls();
   std::vector<BatchField> chosenFields() const;
 
@@ -135,6 +136,7 @@ class BatchWindow : public QWidget {
   std::shared_ptr<Job> job_;
   QThread* thread_ = nullptr;
   QString inputPath_;  // the file the list came from; empty for pasted text
+  QString source_;     // how LblSource names the list
   bool pasted_ = false;
   QPointer<CandidateDialog> candidates_;
 };

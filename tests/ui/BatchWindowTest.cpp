@@ -254,7 +254,7 @@ void BatchWindowTest::openedFileIsSavedInItsOwnFormOrForSpreadsheets() {
   test::writeFile(in, cp932(QStringLiteral("氏名,住所\r\n\"山田, 太郎\",札幌市中央区大通西25丁目\r\n佐藤,大通西\r\n")));
   files_.opens = {in};
   runWith([&] { QTest::mouseClick(w().BtnOpen, Qt::LeftButton); });
-  QCOMPARE(w().LblSource->text(), QStringLiteral("顧客.csv"));
+  QCOMPARE(w().LblSource->text(), QStringLiteral("顧客.csv（Shift_JIS、カンマ区切り、3 行）"));
 
   const QString same = dir_->file(QStringLiteral("same.csv"));
   const QString spreadsheet = dir_->file(QStringLiteral("spreadsheet.csv"));
@@ -309,7 +309,7 @@ void BatchWindowTest::droppedFileOpens() {
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   runWith([&] { QApplication::sendEvent(&w(), &drop); });
-  QCOMPARE(w().LblSource->text(), QStringLiteral("dropped.tsv"));
+  QCOMPARE(w().LblSource->text(), QStringLiteral("dropped.tsv（UTF-8、タブ区切り、1 行）"));
   QCOMPARE(w().table().rowCount(), 1);
   QCOMPARE(w().model()->data(w().model()->index(0, BatchTableModel::kStatusColumn)).toString(), QStringLiteral("候補 2"));
 }
