@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace telmaro {
 namespace {
 
@@ -71,17 +73,22 @@ std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOpti
   CsvReader reader(buffer, options);
   input->separator = reader.separator();
   input->byteOrderMark = reader.hadByteOrderMark();
+  // Room for every record at once: a vector that grows by doubling would hold up to twice the
+  // memory at its last step.
+  const qsizetype lines = std::max(input->bytes.count('\n'), input->bytes.count('\r')) + 1;
+  input->records.reserve(std::size_t(lines));
   CsvRecord record;
   while (reader.next(record)) {
     if (cancel && record.number % 4096 == 0 && cancel->load()) return nullptr;
+    if (record.number == 1) input->cellEnds.reserve(std::size_t(lines) * std::max<std::size_t>(record.cells.size(), 1));
     BatchInput::Record r;
     r.offset = record.offset;
-    r.size = record.wholeInput ? input->bytes.size() : record.size;
-    r.ending = qint32(record.lineEnding.size());
+    r.size = qint32(record.wholeInput ? input->bytes.size() : record.size);
+    r.ending = qint8(record.lineEnding.size());
     r.firstCell = qint32(input->cellEnds.size());
     r.cellCount = qint32(record.cells.size());
     r.faultDetail = record.faultDetail;
-    r.line = record.line;
+    r.line = qint32(record.line);
     r.fault = record.fault;
     r.notText = record.notText;
     r.wholeInput = record.wholeInput;
@@ -93,9 +100,9 @@ std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOpti
     input->records.push_back(r);
   }
   input->encoding = reader.encoding();
-  input->records.shrink_to_fit();
-  input->cellEnds.shrink_to_fit();
-  input->cellText.squeeze();
+  // Given back only where the estimate was far out (records with line breaks in their cells).
+  if (input->records.capacity() > input->records.size() * 5 / 4 + 16) input->records.shrink_to_fit();
+  if (input->cellEnds.capacity() > input->cellEnds.size() * 5 / 4 + 16) input->cellEnds.shrink_to_fit();
   return input;
 }
 

@@ -16,16 +16,17 @@
 namespace telmaro {
 
 struct BatchInput {
+  // 40 bytes a record: the window reads files of at most 256 MiB.
   struct Record {
     qint64 offset = 0;       // in bytes, where the record begins
-    qint64 size = 0;         // its bytes, line ending included
-    qint32 ending = 0;       // the line ending's length: 0, 1 or 2
+    qint32 size = 0;         // its bytes, line ending included
     qint32 firstCell = 0;    // its first cell in cellEnds
     qint32 cellCount = 0;
     qint32 faultDetail = 0;  // as CsvRecord::faultDetail
-    qint64 line = 0;
+    qint32 line = 0;
     CsvFault fault = CsvFault::None;
     NotTextCause notText = NotTextCause::InvalidBytes;
+    qint8 ending = 0;        // the line ending's length: 0, 1 or 2
     bool wholeInput = false;
   };
 

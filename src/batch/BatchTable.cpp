@@ -3,6 +3,8 @@
 
 #include "csv/CsvWriter.h"
 
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 namespace telmaro {
@@ -35,7 +37,7 @@ void BatchTable::setInput(std::shared_ptr<const BatchInput> input) {
   header_ = false;
 }
 
-int BatchTable::beginRun(int column, bool header) {
+void BatchTable::beginRun(int column, bool header) {
   if (column != column_) chosen_.clear();
   if (header) chosen_.erase(0);
   column_ = column;
@@ -44,7 +46,6 @@ int BatchTable::beginRun(int column, bool header) {
   records_.clear();
   counts_ = {};
   pending_ = rowCount();
-  return 0;
 }
 
 void BatchTable::count(const BatchRow& row, int by) {
@@ -53,12 +54,13 @@ void BatchTable::count(const BatchRow& row, int by) {
 }
 
 void BatchTable::apply(BatchChunk&& chunk) {
-  records_.insert(records_.end(), std::make_move_iterator(chunk.records.begin()),
-                  std::make_move_iterator(chunk.records.end()));
+  const int base = records_.size();
+  records_.append(chunk.records);
   for (std::size_t k = 0; k < chunk.rows.size(); ++k) {
     const int r = chunk.firstRow + int(k);
     if (r < 0 || r >= rowCount()) continue;
     BatchRow row = chunk.rows[k];
+    if (row.record >= 0) row.record += base;
     if (row.kind == BatchRowKind::Converted && chosen_.count(r) > 0) row.verdict = BatchVerdict::Chosen;
     count(rows_[std::size_t(r)], -1);
     rows_[std::size_t(r)] = row;
@@ -82,7 +84,7 @@ BatchOutcome BatchTable::outcome(int r) const {
   o.verdict = row.verdict;
   o.level = row.level;
   o.candidates = row.candidates;
-  if (row.record >= 0) o.record = records_[std::size_t(row.record)];
+  if (row.record >= 0) o.record = records_.at(row.record);
   o.codeDecided = row.decided & kCode;
   o.prefectureDecided = row.decided & kPrefecture;
   o.cityDecided = row.decided & kCity;
@@ -187,49 +189,55 @@ QByteArray BatchTable::saved(std::span<const BatchField> fields, BatchSaveForm f
   return out;
 }
 
-bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve, int recordBase,
-                  const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver, int chunkRows) {
-  std::unordered_map<qint64, qint32> known;  // ZIPDATA id -> record index
-  qint32 next = recordBase;
-  BatchChunk chunk;
-  for (int r = 0; r < input.recordCount(); ++r) {
-    if (cancel.load(std::memory_order_relaxed)) {
-      if (!chunk.rows.empty()) deliver(std::move(chunk));
-      return false;
-    }
-    const BatchInput::Record& record = input.records[std::size_t(r)];
-    BatchRow row;
-    if (record.fault != CsvFault::None) {
-      row.kind = BatchRowKind::Faulty;
-    } else if (r == 0 && header) {
-      row.kind = BatchRowKind::Header;
-    } else if (input.blank(r) && input.listCells > 1) {
-      row.kind = BatchRowKind::Blank;
-    } else {
-      const BatchOutcome o = batchOutcome(resolve(input.cell(r, column)));
-      row.kind = BatchRowKind::Converted;
-      row.verdict = o.verdict;
-      row.level = o.level;
-      row.candidates = o.candidates;
-      row.decided = decidedBits(o);
-      if (o.record) {
-        const auto [at, added] = known.try_emplace(o.record->id, next);
-        if (added) {
-          chunk.records.push_back(*o.record);
-          ++next;
+bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve,
+                  const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver, int chunkRows,
+                  int threads) {
+  const int rows = input.recordCount();
+  const int chunks = (rows + chunkRows - 1) / chunkRows;
+  std::atomic<int> nextChunk{0};
+  std::atomic<int> converted{0};
+
+  // Takes the next chunk not taken yet, until none is left or the run is stopped.
+  auto work = [&] {
+    for (int k = nextChunk++; k < chunks; k = nextChunk++) {
+      BatchChunk chunk;
+      chunk.firstRow = k * chunkRows;
+      std::unordered_map<qint64, qint32> known;  // ZIPDATA id -> the chunk's record
+      for (int r = chunk.firstRow; r < std::min(rows, chunk.firstRow + chunkRows); ++r) {
+        if (cancel.load(std::memory_order_relaxed)) break;
+        const BatchInput::Record& record = input.records[std::size_t(r)];
+        BatchRow row;
+        if (record.fault != CsvFault::None) {
+          row.kind = BatchRowKind::Faulty;
+        } else if (r == 0 && header) {
+          row.kind = BatchRowKind::Header;
+        } else if (input.blank(r) && input.listCells > 1) {
+          row.kind = BatchRowKind::Blank;
+        } else {
+          const BatchOutcome o = batchOutcome(resolve(input.cell(r, column)));
+          row.kind = BatchRowKind::Converted;
+          row.verdict = o.verdict;
+          row.level = o.level;
+          row.candidates = o.candidates;
+          row.decided = decidedBits(o);
+          if (o.record) {
+            const auto [at, added] = known.try_emplace(o.record->id, qint32(chunk.records.size()));
+            if (added) chunk.records.add(*o.record);
+            row.record = at->second;
+          }
         }
-        row.record = at->second;
+        chunk.rows.push_back(row);
       }
+      converted += int(chunk.rows.size());
+      if (!chunk.rows.empty()) deliver(std::move(chunk));
+      if (cancel.load(std::memory_order_relaxed)) return;
     }
-    if (chunk.rows.empty()) chunk.firstRow = r;
-    chunk.rows.push_back(row);
-    if (int(chunk.rows.size()) >= chunkRows) {
-      deliver(std::move(chunk));
-      chunk = BatchChunk();
-    }
-  }
-  if (!chunk.rows.empty()) deliver(std::move(chunk));
-  return true;
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::min(threads, chunks); ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return converted == rows;
 }
 
 }  // namespace telmaro

@@ -8,6 +8,7 @@
 #include "batch/BatchInput.h"
 #include "batch/BatchOutcome.h"
 #include "batch/ColumnProposal.h"
+#include "batch/KeptRecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,12 +42,11 @@ struct BatchRow {
 };
 
 // What the conversion hands over every so many rows: the rows from firstRow on, and the
-// records they name that the table does not hold yet (numbered on from the table's count at the
-// start of the run, in order).
+// records they name (a row's record counts in this chunk's records).
 struct BatchChunk {
   int firstRow = 0;
   std::vector<BatchRow> rows;
-  std::vector<AddressCandidate> records;
+  KeptRecords records;
 };
 
 // How a saved file is written.
@@ -64,19 +64,21 @@ class BatchTable {
 
   // A run of the conversion over column (from 0), header saying whether row 0 is a header.
   // Rows become Pending again and the records go; a person's choices are kept when the column
-  // stays the same (and not for a row that becomes the header), dropped otherwise. Returns the
-  // number the run's records are counted from (see BatchChunk).
-  int beginRun(int column, bool header);
+  // stays the same (and not for a row that becomes the header), dropped otherwise.
+  void beginRun(int column, bool header);
   int column() const { return column_; }
   bool header() const { return header_; }
-  // Takes a chunk of the running conversion. A row a person chose keeps the choice.
+  // Takes a chunk of the running conversion, in any order. A row a person chose keeps the choice.
   void apply(BatchChunk&& chunk);
   // True once every row has been converted (none Pending).
   bool complete() const { return pending_ == 0; }
+  // How many rows are still Pending.
+  int pendingCount() const { return pending_; }
 
   const BatchRow& row(int row) const { return rows_[std::size_t(row)]; }
   BatchOutcome outcome(int row) const;
-  const AddressCandidate& record(int index) const { return records_[std::size_t(index)]; }
+  // The record a row names (see BatchRow::record), as KeptRecords keeps it.
+  AddressCandidate record(int index) const { return records_.at(index); }
   // A person's choice of candidate for a converted row: Chosen from now on.
   void choose(int row, const AddressCandidate& candidate);
   // How many rows a person has chosen for.
@@ -105,7 +107,7 @@ class BatchTable {
 
   std::shared_ptr<const BatchInput> input_;
   std::vector<BatchRow> rows_;
-  std::vector<AddressCandidate> records_;
+  KeptRecords records_;
   std::unordered_map<int, AddressCandidate> chosen_;  // by row
   std::array<int, 5> counts_{};
   int pending_ = 0;
@@ -113,13 +115,14 @@ class BatchTable {
   bool header_ = false;
 };
 
-// The conversion of input from its first record to its last, as a run of a table: the header
-// row (when header) and blank and faulty rows marked, every other record's cell in column
-// resolved. deliver gets a chunk every chunkRows rows and at the end. Stops early, returning
-// false, once cancel is set; the rows delivered so far stand. recordBase is beginRun's result.
-// Runs on any thread: it touches nothing but its arguments.
-bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve, int recordBase,
+// The conversion of input as a run of a table: the header row (when header) and blank and
+// faulty rows marked, every other record's cell in column resolved. deliver gets the rows in
+// chunks of chunkRows. With threads above 1 that many threads convert chunks at once (resolve
+// must then be safe to call concurrently, as AddressIndex::resolve is), and deliver is called
+// from any of them, the chunks in no set order. Stops early, returning false, once cancel is
+// set; the rows delivered by then stand. Touches nothing but its arguments.
+bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve,
                   const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver,
-                  int chunkRows = 2000);
+                  int chunkRows = 2000, int threads = 1);
 
 }  // namespace telmaro

@@ -104,7 +104,12 @@ BatchWindow::BatchWindow(OpenWindows& windows, MessageBoxes& boxes, FileDialogs&
   enableControls();
 }
 
-BatchWindow::~BatchWindow() { stopJob(); }
+BatchWindow::~BatchWindow() {
+  stopJob();
+  // The view goes on asking its model while QWidget's destructor hides it, after table_ is gone.
+  ListBatch->setModel(nullptr);
+  delete model_;
+}
 
 void BatchWindow::buildControls() {
   auto button = [this](const char* name, const QString& caption, const QString& accessible) {
@@ -248,8 +253,12 @@ void BatchWindow::pasteText(const QString& text) {
               QStringLiteral("表計算ソフトで住所や郵便番号の列を選んでコピーしてから、貼り付けてください。"));
     return;
   }
-  startInput(text.toUtf8(), CsvOptions{'\t', TextEncoding::Utf8},
-             QStringLiteral("貼り付けた一覧"), QString(), true);
+  QByteArray bytes = text.toUtf8();
+  if (bytes.size() > kMaxFileBytes) {
+    boxes_.ok(QStringLiteral("貼り付けた一覧が大きすぎます（256 MB まで）。"));
+    return;
+  }
+  startInput(std::move(bytes), CsvOptions{'\t', TextEncoding::Utf8}, QStringLiteral("貼り付けた一覧"), QString(), true);
 }
 
 void BatchWindow::BtnOpen_Click() {
@@ -372,10 +381,13 @@ void BatchWindow::startRun(std::shared_ptr<Job> job) {
       resolve_ = resolve;
       inputRead(job, input, column, header);
     });
-    const bool done = convertBatch(*input, column, header, resolve, 0, job->cancel, [&](BatchChunk&& chunk) {
+    // A few threads convert at once, leaving cores for the window and the rest. Each more thread
+    // costs the allocator's own few MB; past three they buy little.
+    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 3);
+    const bool done = convertBatch(*input, column, header, resolve, job->cancel, [&](BatchChunk&& chunk) {
       auto shared = std::make_shared<BatchChunk>(std::move(chunk));
       post([this, job, shared] { chunkArrived(job, *shared); });
-    });
+    }, 2000, threads);
     post([this, job, done] { jobEnded(job, done, QString()); });
   });
   thread_->start();
@@ -434,8 +446,9 @@ void BatchWindow::chunkArrived(const std::shared_ptr<Job>&, BatchChunk& chunk) {
   table_.apply(std::move(chunk));
   model_->tableRowsChanged(first, last);
   if (first == 0) fitColumns();
-  PrgBatch->setValue(last + 1);
-  LblStatus->setText(QStringLiteral("変換しています… %1 / %2 行").arg(thousands(last + 1), thousands(table_.rowCount())));
+  const int done = table_.rowCount() - table_.pendingCount();
+  PrgBatch->setValue(done);
+  LblStatus->setText(QStringLiteral("変換しています… %1 / %2 行").arg(thousands(done), thousands(table_.rowCount())));
   showCounts();
 }
 
@@ -451,8 +464,7 @@ void BatchWindow::jobEnded(const std::shared_ptr<Job>&, bool done, const QString
   if (done) {
     LblStatus->setText(QStringLiteral("%1 行を変換しました。").arg(thousands(table_.rowCount())));
   } else if (failure.isEmpty()) {
-    int converted = 0;
-    for (int r = 0; r < table_.rowCount(); ++r) converted += table_.row(r).kind != BatchRowKind::Pending;
+    const int converted = table_.rowCount() - table_.pendingCount();
     LblStatus->setText(QStringLiteral("中止しました（%1 / %2 行）。").arg(thousands(converted), thousands(table_.rowCount())));
   } else {
     LblStatus->setText(QStringLiteral("変換できませんでした。"));

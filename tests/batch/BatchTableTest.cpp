@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace telmaro {
 namespace {
 
@@ -34,9 +36,9 @@ QByteArray cp932(const std::string& utf8) {
 BatchTable converted(const QByteArray& bytes, char separator, int column, bool header, const test::ScriptedEngine& e) {
   BatchTable table;
   table.setInput(readBatchInput(bytes, {separator, std::nullopt}));
-  const int base = table.beginRun(column, header);
+  table.beginRun(column, header);
   std::atomic<bool> cancel{false};
-  EXPECT_TRUE(convertBatch(*table.input(), column, header, e.resolver(), base, cancel,
+  EXPECT_TRUE(convertBatch(*table.input(), column, header, e.resolver(), cancel,
                            [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); }, 2));
   EXPECT_TRUE(table.complete());
   return table;
@@ -97,12 +99,14 @@ TEST(BatchTable, KeepsAPersonsChoiceWhileTheColumnStays) {
   // Run again over the same column: the choice stands.
   std::atomic<bool> cancel{false};
   auto deliver = [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); };
-  convertBatch(*table.input(), 0, true, e.resolver(), table.beginRun(0, true), cancel, deliver);
+  table.beginRun(0, true);
+  convertBatch(*table.input(), 0, true, e.resolver(), cancel, deliver);
   EXPECT_EQ(table.fieldText(1, BatchField::CodeHyphen), "060-0042");
   EXPECT_EQ(table.counts(), counts);
 
   // Another column: the choice was for another cell.
-  convertBatch(*table.input(), 1, true, e.resolver(), table.beginRun(1, true), cancel, deliver);
+  table.beginRun(1, true);
+  convertBatch(*table.input(), 1, true, e.resolver(), cancel, deliver);
   EXPECT_EQ(table.row(1).verdict, BatchVerdict::Several);
   EXPECT_EQ(table.chosenCount(), 0);
 }
@@ -113,7 +117,8 @@ TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
   table.setInput(readBatchInput(QByteArray("大通西\n").repeated(10), {}));
   std::atomic<bool> cancel{false};
   int chunks = 0;
-  const bool done = convertBatch(*table.input(), 0, false, e.resolver(), table.beginRun(0, false), cancel,
+  table.beginRun(0, false);
+  const bool done = convertBatch(*table.input(), 0, false, e.resolver(), cancel,
                                  [&](BatchChunk&& chunk) {
                                    table.apply(std::move(chunk));
                                    if (++chunks == 2) cancel = true;
@@ -124,6 +129,35 @@ TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
   EXPECT_EQ(table.row(5).kind, BatchRowKind::Converted);
   EXPECT_EQ(table.row(6).kind, BatchRowKind::Pending);
   EXPECT_EQ(table.counts()[std::size_t(BatchVerdict::Several)], 6);
+}
+
+TEST(BatchTable, SeveralThreadsMakeTheSameTable) {
+  const test::ScriptedEngine e = engine();
+  const QHash<QString, AddressAnswer> answers = e.answers;
+  const AddressResolver resolve = [&answers](QStringView text) { return answers.value(text.toString()); };
+  QByteArray list = "住所,x\n";
+  const char* cells[] = {"大通西", "札幌市中央区大通西25丁目", "新宿区西新宿2-8-1", "どこか", ""};
+  for (int i = 0; i < 5000; ++i) list += QByteArray(cells[i % 5]) + ',' + QByteArray::number(i) + '\n';
+  const std::shared_ptr<const BatchInput> input = readBatchInput(list, {});
+  std::atomic<bool> cancel{false};
+  QString expected;
+  for (int threads : {1, 4}) {
+    BatchTable table;
+    table.setInput(input);
+    table.beginRun(0, true);
+    std::mutex m;
+    EXPECT_TRUE(convertBatch(*input, 0, true, resolve, cancel,
+                             [&](BatchChunk&& chunk) {
+                               std::lock_guard lock(m);
+                               table.apply(std::move(chunk));
+                             },
+                             100, threads));
+    EXPECT_TRUE(table.complete()) << threads;
+    const std::array<int, 5> counts = {2000, 0, 1000, 2000, 0};
+    EXPECT_EQ(table.counts(), counts) << threads;
+    if (threads == 1) expected = table.tabSeparated(kFields);
+    EXPECT_EQ(table.tabSeparated(kFields), expected) << threads;
+  }
 }
 
 TEST(BatchTable, ReadsTheListWhole) {
