@@ -4,6 +4,7 @@
 // resident memory over the idle process: the first time (memory the process had not used
 // before) and again (the allocator reuses what the first run freed), and what it keeps once
 // closed.
+#include "ProcessMemory.h"
 #include "address/AddressIndex.h"
 #include "batch/AddressIndexCache.h"
 #include "platform/Clipboard.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,20 +52,8 @@ class NoClipboard : public Clipboard {
 
 QString databasePath() { return QStringLiteral(TELMARO_BENCH_DB); }
 
-long statusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::resetPeak;
+using bench::statusKb;
 
 double medianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());

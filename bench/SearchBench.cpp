@@ -17,6 +17,7 @@
 // Sort/whole_table sorts the whole country by one column, then by another.
 // Startup/main_window times a fresh process to the main window shown and painted, beside a
 // fresh process showing one Japanese label in the same font (x_bare).
+#include "ProcessMemory.h"
 #include "platform/MessageBoxes.h"
 #include "input/SearchInput.h"
 #include "romaji/RomaTable.h"
@@ -224,21 +225,8 @@ double medianMs(std::vector<double> ms) {
   return ms[ms.size() / 2];
 }
 
-// Resident memory figures of this process in kB: VmHWM (peak) or VmRSS (now).
-long statusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::resetPeak;
+using bench::statusKb;
 
 bool haveDatabase(benchmark::State& state, const QString& path) {
   if (QFileInfo(path).isFile()) return true;
