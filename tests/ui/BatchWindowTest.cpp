@@ -3,12 +3,11 @@
 // result copied and saved (the input file replaced only after a Yes), a long run stopped, and
 // the ways in from the main window. Message boxes, file dialogs and the engine are scripted,
 // so that nothing blocks.
+#include "BatchWindowSupport.h"
 #include "UiTestSupport.h"
 
 #include "batch/ScriptedEngine.h"
 #include "csv/TextCodec.h"
-#include "platform/Clipboard.h"
-#include "platform/FileDialogs.h"
 #include "search/ScriptedBoxes.h"
 #include "support/Fixtures.h"
 #include "ui/BatchTableModel.h"
@@ -33,43 +32,15 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <deque>
 #include <thread>
 
 using namespace telmaro;
 using test::answer;
+using test::RecordingClipboard;
+using test::ScriptedFiles;
 using test::townRecord;
 
 namespace {
-
-class RecordingClipboard : public Clipboard {
- public:
-  QStringList texts;
-  std::optional<QString> clear() override { return std::nullopt; }
-  std::optional<QString> setText(const QString& t) override {
-    texts << t;
-    return std::nullopt;
-  }
-};
-
-class ScriptedFiles : public FileDialogs {
- public:
-  std::deque<QString> opens, saves;  // the answers, "" for Cancel
-  QStringList suggested;             // what each save dialog offered
-  QString openFile(const QString&, const QString&, const QString&) override { return take(opens); }
-  QString saveFile(const QString&, const QString& offered, const QString&) override {
-    suggested << offered;
-    return take(saves);
-  }
-
- private:
-  static QString take(std::deque<QString>& from) {
-    if (from.empty()) return QString();
-    QString next = from.front();
-    from.pop_front();
-    return next;
-  }
-};
 
 const AddressCandidate kOdori = townRecord(1, "0640820", "北海道", "札幌市中央区", "大通西", "（２０～２８丁目）");
 const AddressCandidate kOdori2 = townRecord(2, "0600042", "北海道", "札幌市中央区", "大通西", "（１～１９丁目）");

@@ -1,0 +1,143 @@
+// The batch window reached from the main window, on the database built from the bundled data:
+// a real list pasted and converted by the real engine (addresses with chome, a town of two
+// records, postal codes of one town and of many, an 一円 record, nothing read), a candidate
+// chosen, and a Shift_JIS file saved in its own form.
+#include "BatchWindowSupport.h"
+#include "UiTestSupport.h"
+#include "search/ScriptedBoxes.h"
+#include "support/Fixtures.h"
+
+#include "csv/TextCodec.h"
+#include "mkdb/BuildMdb.h"
+#include "ui/BatchWindow.h"
+#include "ui/CandidateDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace telmaro;
+
+class BatchWindowBundledTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase() { window_.reset(); }
+  void realListIsConvertedAndACandidateChosen();
+  void shiftJisFileIsSavedInItsOwnForm();
+
+ private:
+  BatchWindow& batch();
+  void convert(const std::function<void()>& start);
+
+  test::ScriptedBoxes boxes_;
+  test::ScriptedFiles files_;
+  test::RecordingClipboard clipboard_;
+  std::unique_ptr<test::TempDir> dir_;
+  SettingsState settings_;
+  RomaTable roma_;
+  std::unique_ptr<frm_main> window_;
+};
+
+void BatchWindowBundledTest::initTestCase() {
+  test::installJapaneseFonts();
+  QApplication::setQuitOnLastWindowClosed(false);
+  dir_ = std::make_unique<test::TempDir>();
+  mkdb::BuildOptions options;
+  options.output = dir_->file(QStringLiteral("TELMARO.MDB")).toStdString();
+  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
+  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+  const mkdb::BuildResult built = mkdb::buildMdb(options);
+  QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
+  settings_.gMDBpath = dir_->path() + u'/';
+  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
+  QVERIFY(window_->Form_Load());
+  window_->setFileDialogs(files_);
+  window_->setClipboard(clipboard_);
+  window_->show();
+}
+
+BatchWindow& BatchWindowBundledTest::batch() {
+  if (!window_->batchWindow()) window_->ActBatch->trigger();
+  return *window_->batchWindow();
+}
+
+void BatchWindowBundledTest::convert(const std::function<void()>& start) {
+  QSignalSpy ended(&batch(), &BatchWindow::runEnded);
+  start();
+  QVERIFY(ended.count() > 0 || ended.wait(20'000));
+  QVERIFY(batch().table().complete());
+}
+
+void BatchWindowBundledTest::realListIsConvertedAndACandidateChosen() {
+  convert([&] {
+    batch().pasteText(QStringLiteral("氏名\t住所\r\n"
+                                     "中村\t札幌市中央区大通西25丁目3-1\r\n"
+                                     "吉田\t東京都新宿区西新宿2-8-1\r\n"
+                                     "小林\t北海道札幌市中央区大通西\r\n"
+                                     "清須\t4520961\r\n"
+                                     "大通\t0640820\r\n"
+                                     "利島\t東京都利島村\r\n"
+                                     "不明\tどこかの町\r\n"));
+  });
+  batch().findChild<QCheckBox*>(QStringLiteral("chkField_prefecture"))->click();
+  batch().findChild<QCheckBox*>(QStringLiteral("chkField_city"))->click();
+  QTest::mouseClick(batch().BtnCopy, Qt::LeftButton);
+  QCOMPARE(clipboard_.texts.last(),
+           QStringLiteral("氏名\t住所\t郵便番号\t住所\t都道府県名\t市区町村名\t判定\r\n"
+                          "中村\t札幌市中央区大通西25丁目3-1\t064-0820\t北海道札幌市中央区大通西\t北海道\t札幌市中央区\tchome\r\n"
+                          "吉田\t東京都新宿区西新宿2-8-1\t160-0023\t東京都新宿区西新宿\t東京都\t新宿区\ttown\r\n"
+                          "小林\t北海道札幌市中央区大通西\t\t\t\t\ttown\r\n"
+                          "清須\t4520961\t452-0961\t\t愛知県\t清須市\tcode\r\n"
+                          "大通\t0640820\t064-0820\t北海道札幌市中央区大通西\t北海道\t札幌市中央区\tcode\r\n"
+                          "利島\t東京都利島村\t100-0301\t東京都利島村\t東京都\t利島村\tcity\r\n"
+                          "不明\tどこかの町\t\t\t\t\tnone\r\n"));
+
+  // 大通西 has a record for chome 1 to 19 and one for 20 to 28: the person knows which.
+  batch().chooseFor(3);
+  CandidateDialog* dialog = batch().candidateDialog();
+  QVERIFY(dialog);
+  int low = -1;
+  for (int i = 0; i < dialog->ListCandidates->rowCount(); ++i)
+    if (dialog->ListCandidates->item(i, 0)->text() == QStringLiteral("060-0042")) low = i;
+  QVERIFY(low >= 0);
+  dialog->ListCandidates->selectRow(low);
+  QTest::mouseClick(dialog->BtnChoose, Qt::LeftButton);
+  QTest::mouseClick(batch().BtnCopy, Qt::LeftButton);
+  QVERIFY(clipboard_.texts.last().contains(
+      QStringLiteral("小林\t北海道札幌市中央区大通西\t060-0042\t北海道札幌市中央区大通西\t北海道\t札幌市中央区\tchosen\r\n")));
+  QVERIFY(boxes_.oks.isEmpty());
+}
+
+void BatchWindowBundledTest::shiftJisFileIsSavedInItsOwnForm() {
+  auto cp932 = [](const QString& text) {
+    std::string out;
+    codec::appendCp932(out, text.toStdString());
+    return QByteArray::fromStdString(out);
+  };
+  const QString in = dir_->file(QStringLiteral("顧客.csv"));
+  test::writeFile(in, cp932(QStringLiteral("番号,住所\r\n1,\"港区港南4-6-7 品川インターシティA棟5階\"\r\n2,東京都千代田区千代田1-1\r\n")));
+  files_.opens = {in};
+  convert([&] { QTest::mouseClick(batch().BtnOpen, Qt::LeftButton); });
+  for (const char* field : {"chkField_prefecture", "chkField_city"})
+    batch().findChild<QCheckBox*>(QString::fromUtf8(field))->setChecked(false);
+  batch().findChild<QCheckBox*>(QStringLiteral("chkField_kana"))->click();
+  const QString out = dir_->file(QStringLiteral("out.csv"));
+  files_.saves = {out};
+  QTest::mouseClick(batch().BtnSave, Qt::LeftButton);
+  QCOMPARE(test::readFile(out),
+           cp932(QStringLiteral("番号,住所,郵便番号,住所,住所カナ,判定\r\n"
+                                "1,\"港区港南4-6-7 品川インターシティA棟5階\",108-6005,東京都港区港南品川インターシティＡ棟,"
+                                "ﾄｳｷｮｳﾄﾐﾅﾄｸｺｳﾅﾝｼﾅｶﾞﾜｲﾝﾀｰｼﾃｨAﾄｳ,building\r\n"
+                                "2,東京都千代田区千代田1-1,100-0001,東京都千代田区千代田,ﾄｳｷｮｳﾄﾁﾖﾀﾞｸﾁﾖﾀﾞ,town\r\n")));
+}
+
+QTEST_MAIN(BatchWindowBundledTest)
+#include "BatchWindowBundledTest.moc"
