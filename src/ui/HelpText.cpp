@@ -3,7 +3,6 @@
 // other full stop is "。" (U+3002).
 #include "ui/HelpText.h"
 
-#include <array>
 #include <iterator>
 
 namespace telmaro {
@@ -145,7 +144,15 @@ constexpr QStringView kTitlePart[] = {
 };
 
 // The batch window 一括変換 and where it is reached.
-constexpr std::array<QStringView, 0> kBatchPart{};
+constexpr QStringView kBatchPart[] = {
+    u"　",
+    u" 8.一括変換（一覧にまとめて郵便番号を付ける）",
+    u"   ・「④町域名(ローマ字入力)または郵便番号で検索」の入力欄か 右上の「TELMARO (Ver …)」を",
+    u"     右クリックして「一括変換...」を選ぶか この画面の「一括変換」を押すと 開きます。",
+    u"   ・表計算ソフトでコピーした一覧を貼り付けるか CSV ファイルを開くと 住所または郵便番号の",
+    u"     列に 郵便番号と住所を付けます。候補が複数ある行は ダブルクリックで選べます。",
+    u"   ・結果は コピーして表計算ソフトに貼り付けるか CSV ファイルに保存できます。",
+};
 
 const std::span<const QStringView> kGuideParts[] = {kSearchBoxPart, kKanjiPart, kRefreshPart, kTitlePart, kBatchPart};
 

@@ -239,17 +239,20 @@ void HelpWindowTest::theSectionAfterThemKeepsTheirLayout() {
   QVERIFY(heading > 4);
 }
 
-// The section quotes the window as it is: ④'s caption, the refresh command's name in Label1's
-// menu and on this window's button, and the note the title adds to old data.
+// The section quotes the window as it is: ④'s caption, the refresh command's and the batch
+// window's names in the context menus and on this window's buttons, and the note the title adds
+// to old data.
 void HelpWindowTest::theSectionNamesWhatTheWindowShows() {
   test::LoadedMain main;
   OpenWindows windows;
-  frm_説明1 help(windows, [] {});
+  frm_説明1 help(windows, [] {}, [] {});
   QString guide;
   for (QStringView line : guideLines()) guide += line.toString() + u'\n';
   for (const QString& quoted : {u"「"_qs + main.window->Label6->text() + u"」"_qs,
                                 u"「"_qs + main.window->ActRefresh->text() + u"」"_qs,
-                                u"「"_qs + help.BtnRefresh->text() + u"」"_qs, u"「"_qs + kOldDataNote + u"」"_qs}) {
+                                u"「"_qs + help.BtnRefresh->text() + u"」"_qs, u"「"_qs + kOldDataNote + u"」"_qs,
+                                u"「"_qs + main.window->ActBatch->text() + u"」"_qs,
+                                u"「"_qs + help.BtnBatch->text() + u"」"_qs}) {
     QVERIFY2(guide.contains(quoted), qPrintable(quoted));
   }
 }
