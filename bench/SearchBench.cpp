@@ -12,12 +12,15 @@
 //                                    in a fresh process of its own
 //   peak_MB, again_peak_MB, kept_MB  resident memory over the idle window: the peak of a first
 //                                    search, of a repeat, and what stays once the list is cleared
+// A kanji key is also read by the address engine, which the window builds on a thread of its own
+// once it is shown: in a fresh process the first such search waits for that build (first_ms).
 // Search/<case> runs in a window that is not shown (the rows laid out by the list, not painted);
 // Window/whole_table in the shown window, painted, as the user sees it.
 // Sort/whole_table sorts the whole country by one column, then by another.
 // Startup/main_window times a fresh process to the main window shown and painted, beside a
 // fresh process showing one Japanese label in the same font (x_bare).
 #include "ProcessMemory.h"
+#include "address/AddressIndex.h"
 #include "platform/MessageBoxes.h"
 #include "input/SearchInput.h"
 #include "romaji/RomaTable.h"
@@ -88,6 +91,10 @@ const BenchCase kCases[] = {
     {"kanji_address_東京都新宿区西新宿", "KANA", "東京都新宿区西新宿", 1, 0, -1, ""},
     {"kanji_address_札幌市中央区大通西", "KANA", "札幌市中央区大通西", 1, 0, -1, ""},
     {"kanji_address_partial_新宿区西新宿", "KANA", "新宿区西新宿", 2, 0, -1, ""},
+    // Whole addresses: the address engine's records first, the decided one picked; the
+    // baseline runs the two queries the search runs (the engine's records, then the names).
+    {"address_札幌市中央区大通西25丁目3-1", "KANA", "札幌市中央区大通西２５丁目３－１", 1, 0, -1, ""},
+    {"address_新宿区西新宿2-6-1新宿住友ビル30階", "KANA", "新宿区西新宿２－６－１新宿住友ビル３０階", 1, 0, -1, ""},
     {"whole_table", "CIPYPULL", "", 1, 0, -1, ""},  // stays last: Window/ and Sort/ take it from there
 };
 
@@ -208,16 +215,43 @@ std::size_t sqliteReadAll(const QString& path, const QueryText& q, bool checked 
   return rows;
 }
 
-QueryText queryOf(const BenchCase& c) {
+// The address engine of a database, built once for the bench.
+const AddressIndex& addressIndexOf(const QString& path) {
+  static std::map<QString, std::shared_ptr<const AddressIndex>> built;
+  std::shared_ptr<const AddressIndex>& index = built[path];
+  if (!index) {
+    Connection conn;
+    conn.open(path);
+    index = *AddressIndex::build(conn);
+  }
+  return *index;
+}
+
+// The SQL the search runs for c: for a kanji key, the records the address engine offers (when
+// it offers any) and then the name search without them; otherwise the one query.
+std::vector<QueryText> queriesOf(const BenchCase& c) {
   const QString key = QString::fromUtf8(c.key);
   if (QString::fromUtf8(c.mode) == u"KANA" && isKanjiKey(key)) {
     Connection conn;
     conn.open(databasePathOf(c));
-    return buildKanjiQueryText(readKanjiAddress(conn, key), matchKindOf(c.option), c.pref, c.city,
-                               QString::fromUtf8(c.cityText));
+    const QueryText names = buildKanjiQueryText(readKanjiAddress(conn, key), matchKindOf(c.option), c.pref, c.city,
+                                                QString::fromUtf8(c.cityText));
+    std::vector<qint64> ids;
+    for (const AddressCandidate& candidate : addressIndexOf(databasePathOf(c)).resolve(key).candidates) {
+      ids.push_back(candidate.id);
+    }
+    if (ids.empty()) return {names};
+    const QString list = idListText(ids);
+    return {buildRecordListQueryText(list, c.pref, c.city, QString::fromUtf8(c.cityText)), withoutRecords(names, list)};
   }
-  return buildQueryText(QString::fromUtf8(c.mode), QString::fromUtf8(c.key), matchKindOf(c.option), c.pref, c.city,
-                        QString::fromUtf8(c.cityText));
+  return {buildQueryText(QString::fromUtf8(c.mode), QString::fromUtf8(c.key), matchKindOf(c.option), c.pref, c.city,
+                         QString::fromUtf8(c.cityText))};
+}
+
+std::size_t sqliteReadAll(const QString& path, const std::vector<QueryText>& queries, bool checked = false) {
+  std::size_t rows = 0;
+  for (const QueryText& q : queries) rows += sqliteReadAll(path, q, checked);
+  return rows;
 }
 
 double medianMs(std::vector<double> ms) {
@@ -274,7 +308,7 @@ double runChild(const QString& what) {
     for (const BenchCase& c : kCases) {
       if (QString::fromUtf8(c.name) != name) continue;
       if (what.startsWith(u"sqlitefirst:")) {
-        const QueryText q = queryOf(c);
+        const std::vector<QueryText> q = queriesOf(c);
         const auto t0 = Clock::now();
         sqliteReadAll(databasePathOf(c), q);
         return msSince(t0);
@@ -337,7 +371,7 @@ void search(benchmark::State& state, const BenchCase* c, bool shown) {
   if (!haveDatabase(state, path)) return;
   Window& window = sharedWindow(shown, c->withoutKanjiIndex);
   window.prepare(*c);
-  const QueryText q = queryOf(*c);
+  const std::vector<QueryText> q = queriesOf(*c);
 
   // Memory of a first search and a repeat into the idle window, and what stays after a clear;
   // measured at the case's first run (the benchmark library may run a case more than once).

@@ -151,4 +151,35 @@ QueryText buildKanjiQueryText(const KanjiAddress& address, MatchKind kind, int p
   return q;
 }
 
+QString idListText(const std::vector<qint64>& ids) {
+  QString text;
+  text.reserve(qsizetype(ids.size()) * 8 + 2);
+  text += u'[';
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) text += u',';
+    text += QString::number(ids[i]);
+  }
+  text += u']';
+  return text;
+}
+
+QueryText buildRecordListQueryText(const QString& idList, int prefIndex, int cityIndex, const QString& cityText) {
+  QueryText q;
+  // The list's own positions order the rows; an id the table lacks gives no row.
+  q.sql = QStringLiteral("SELECT ZIPDATA.* FROM json_each(?) AS offered JOIN ZIPDATA ON ZIPDATA.id = offered.value where 1 ");
+  q.values.append(idList);
+  appendRestrictions(q, true, true, prefIndex, cityIndex, cityText);
+  q.sql += QStringLiteral(" ORDER BY offered.key ");
+  return q;
+}
+
+QueryText withoutRecords(const QueryText& query, const QString& idList) {
+  QueryText q;
+  q.sql = QStringLiteral("SELECT * FROM (") + query.sql +
+          QStringLiteral(") where id NOT IN (SELECT value FROM json_each(?)) ");
+  q.values = query.values;
+  q.values.append(idList);
+  return q;
+}
+
 }  // namespace telmaro

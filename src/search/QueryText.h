@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace telmaro {
 
 struct KanjiAddress;
@@ -52,5 +54,16 @@ QueryText buildQueryText(QStringView mode, const QString& key, MatchKind kind, i
 // Every name is bound. Never fails.
 QueryText buildKanjiQueryText(const KanjiAddress& address, MatchKind kind, int prefIndex, int cityIndex,
                               const QString& cityText);
+
+// The ids as the text the two queries below take: a JSON array, "[12,5,9]".
+QString idListText(const std::vector<qint64>& ids);
+
+// The records whose ids idList names (idListText), in its order, with the prefecture and city
+// restrictions as for "KANA". The list is one bound value, so any number of ids makes one
+// statement of fixed size.
+QueryText buildRecordListQueryText(const QString& idList, int prefIndex, int cityIndex, const QString& cityText);
+
+// query without the records idList names: its own rows that idList does not hold.
+QueryText withoutRecords(const QueryText& query, const QString& idList);
 
 }  // namespace telmaro

@@ -4,6 +4,7 @@
 #include "input/SearchInput.h"
 #include "platform/MessageBoxes.h"
 #include "romaji/SearchState.h"
+#include "search/AddressLookup.h"
 #include "search/Database.h"
 #include "search/KanjiAddress.h"
 #include "search/QueryText.h"
@@ -64,11 +65,26 @@ void SearchRun::F_SERTCH(const QString& key) {
     return;
   }
   const MatchKind kind = matchKindOf(view_.matchOption());
-  const QueryText query =
-      mode == u"KANA" && isKanjiKey(key)
-          ? buildKanjiQueryText(readKanjiAddress(conn, key), kind, view_.prefectureIndex(), view_.cityIndex(),
-                                view_.cityText())
-          : buildQueryText(mode, key, kind, view_.prefectureIndex(), view_.cityIndex(), view_.cityText());
+  const bool kanji = mode == u"KANA" && isKanjiKey(key);
+  QueryText query =
+      kanji ? buildKanjiQueryText(readKanjiAddress(conn, key), kind, view_.prefectureIndex(), view_.cityIndex(),
+                                  view_.cityText())
+            : buildQueryText(mode, key, kind, view_.prefectureIndex(), view_.cityIndex(), view_.cityText());
+  // A kanji key is read as an address too: the records the address engine offers come first,
+  // best first, then those of the name search that it did not offer.
+  std::optional<AddressFinding> finding;
+  if (kanji && address_) {
+    // The engine reads the box's own text, blanks included (2-8-1 3階 keeps its floor apart);
+    // the key, when the box holds no kanji (LblKN shows a reading of its own).
+    const QString box = view_.searchBoxText();
+    finding = address_->find(settings_.databasePath(), isKanjiKey(box) ? box : key);
+  }
+  std::optional<QueryText> offeredQuery;
+  if (finding && !finding->ids.empty()) {
+    const QString ids = idListText(finding->ids);
+    offeredQuery = buildRecordListQueryText(ids, view_.prefectureIndex(), view_.cityIndex(), view_.cityText());
+    query = withoutRecords(query, ids);
+  }
 
   view_.setWaitVisible(true);
   view_.processPendingEvents();
@@ -95,28 +111,54 @@ void SearchRun::F_SERTCH(const QString& key) {
   };
   conn.setBounds(std::move(bounds));
 
-  DbResult<Recordset> rs = conn.execute(query.sql, query.values);
-  if (!rs) {
-    if (!superseded()) stopped(rs.error().number, rs.error().description);
-    return;
+  // Each query's rows, or the failure that leaves the list empty.
+  const auto run = [&](const QueryText& q) -> std::optional<RowLoad> {
+    DbResult<Recordset> rs = conn.execute(q.sql, q.values);
+    if (!rs) {
+      if (!superseded()) stopped(rs.error().number, rs.error().description);
+      return std::nullopt;
+    }
+    RowLoad load = loadRows(*rs);
+    rs->close();
+    if (superseded()) return std::nullopt;  // a newer search ran while this one let events run
+    if (load.failed) {
+      // A failed step, a stop by the bounds or a record set past the limits: no rows at all,
+      // never a part of them.
+      stopped(load.failed->number, load.failed->description);
+      return std::nullopt;
+    }
+    return load;
+  };
+  std::optional<RowLoad> offeredLoad;
+  if (offeredQuery) {
+    offeredLoad = run(*offeredQuery);
+    if (!offeredLoad) return;
   }
-  RowLoad load = loadRows(*rs);
-  rs->close();
+  std::optional<RowLoad> load = run(query);
+  if (!load) return;
   conn.close();
-  if (superseded()) return;  // a newer search ran while this one let events run
-  if (load.failed) {
-    // A failed step, a stop by the bounds or a record set past the limits: no rows at all,
-    // never a part of them.
-    stopped(load.failed->number, load.failed->description);
-    return;
+  bool pickOffered = false;
+  if (offeredLoad) {
+    // The decided record first in the list's load order, unless a pick list left it out.
+    pickOffered = finding->decided && !offeredLoad->rows.empty() &&
+                  offeredLoad->rows.text(0, 0).trimmed().toLongLong() == finding->ids.front();
+    load->nullRows += offeredLoad->nullRows;
+    for (const QString& field : offeredLoad->nullFields) {
+      if (!load->nullFields.contains(field)) load->nullFields.append(field);
+    }
+    if (!offeredLoad->rows.empty()) view_.addRows(std::move(offeredLoad->rows));
   }
-  view_.addRows(std::move(load.rows));
+  view_.addRows(std::move(load->rows));
   windUp();
-  if (load.nullRows > 0) {
+  if (finding && !finding->reading.isEmpty()) view_.showReading(finding->reading);
+  if (pickOffered) view_.pickFirstRow();
+  if (load->nullRows > 0) {
     // One box for the whole search, however many records were left out.
-    boxes_.ok(load.nullMessage());
+    boxes_.ok(load->nullMessage());
   }
 }
+
+void SearchRun::setAddressLookup(AddressLookup* lookup) { address_ = lookup; }
 
 void SearchRun::cancel() {
   if (running_ > 0) cancelled_ = generation_;

@@ -10,6 +10,7 @@
 
 namespace telmaro {
 
+class AddressLookup;
 class MessageBoxes;
 struct SearchState;
 struct SettingsState;
@@ -41,6 +42,10 @@ class SearchView : public ResultList {
   virtual QString cityText() const = 0;
   // Removes every entry of cmbCITY; its text becomes empty.
   virtual void clearCityList() = 0;
+  // Shows in LblKN how the address engine read the search's text.
+  virtual void showReading(const QString& reading) { (void)reading; }
+  // Picks the list's first row in load order, as a click on it does: the detail fields show it.
+  virtual void pickFirstRow() {}
 };
 
 // The question before a city search with no city: the whole country is read.
@@ -90,6 +95,13 @@ class SearchRun {
   bool isRunning() const { return running_ > 0; }
 
   void setLimits(const SearchLimits& limits) { limits_ = limits; }
+
+  // The address engine a kanji key is also read by (not owned; null for none). With one, a kanji
+  // search lists first the records the engine offers for the key, best first, and then those of
+  // the name search it did not offer; when the engine decides one record, that row is picked
+  // (pickFirstRow) and LblKN shows how the text was read (showReading). The pick lists restrict
+  // both. Without one, or when it has no answer, a kanji search is the name search alone.
+  void setAddressLookup(AddressLookup* lookup);
   const SearchLimits& limits() const { return limits_; }
 
   // Click of BtnSERCH: with the search box non-empty, the mode becomes "ZIP" when the first three
@@ -112,6 +124,7 @@ class SearchRun {
   std::uint64_t cancelled_ = 0;   // the generation the user asked to stop
   int running_ = 0;               // searches under way, nested ones included
   SearchLimits limits_;
+  AddressLookup* address_ = nullptr;
 };
 
 }  // namespace telmaro

@@ -113,6 +113,13 @@ void ResultListModel::clearRows() {
   setNothingFound(false);
 }
 
+int ResultListModel::positionOf(std::uint32_t number) const {
+  if (number >= total_) return -1;
+  if (order_.empty()) return int(number);
+  const auto at = std::find(order_.begin(), order_.end(), number);
+  return at == order_.end() ? -1 : int(at - order_.begin());
+}
+
 void ResultListModel::addRows(ResultRows rows) {
   if (rows.empty()) {
     setNothingFound(total_ == 0);

@@ -57,6 +57,10 @@ class ResultListModel : public QAbstractTableModel, public ResultList {
   void clearRows() override;
   void addRows(ResultRows rows) override;
 
+  // Where the row added number-th (0 for the first row of the first load) stands in the list as
+  // shown, sorted or not; -1 when there is no such row.
+  int positionOf(std::uint32_t number) const;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

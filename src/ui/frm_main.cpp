@@ -339,6 +339,8 @@ bool frm_main::Form_Load() {
     showEdition();
     ListSetup();
     F_setKEN();
+    // The address engine once the window has been drawn, so that it never delays the window.
+    QTimer::singleShot(0, this, [this] { warmUpAddressEngine(); });
   } catch (const DbError& error) {
     boxes_.ok(error.description);
   } catch (const std::exception& error) {

@@ -12,9 +12,11 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -202,6 +204,9 @@ class frm_main : public QWidget {
   void showRowCopied(int row);
   void setUpBatch();
   void showSearchBoxMenu(const QPoint& at);
+  // Builds the address engine of the database in use on a thread of its own, so that the first
+  // address search finds it ready (or waits for it); nothing when one is being built already.
+  void warmUpAddressEngine();
 
   // The search side's state and its adapters (frm_main_search.cpp), made on first use.
   class SearchSide;
@@ -219,6 +224,8 @@ class frm_main : public QWidget {
   QPointer<BatchWindow> batch_;
   QPointer<QMenu> searchBoxMenu_;
   std::unique_ptr<AddressIndexCache> engines_;
+  std::atomic<bool> warmingUp_{false};
+  std::jthread warmUp_;  // declared after engines_: joined before the cache goes
   std::unique_ptr<FileDialogs> systemFiles_;
   FileDialogs* files_ = nullptr;
   std::optional<FileIdentity> shownFile_;  // the file whose edition the caption shows

@@ -26,6 +26,9 @@ void frm_main::showEdition() {
   // it as changed and reads the edition again.
   shownFile_ = fileIdentity(settings_.databasePath());
   setWindowTitle(editionCaption(readEdition(settings_.databasePath()), today_.isValid() ? today_ : QDate::currentDate()));
+  // A file that has changed since the window was first drawn (a refresh put a new one in its
+  // place): its address engine is built anew in the background.
+  if (isVisible()) warmUpAddressEngine();
 }
 
 void frm_main::followDatabaseFile() {

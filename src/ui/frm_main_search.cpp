@@ -2,8 +2,11 @@
 // detail fields and their copy. The logic lives in src/search; here it meets the widgets.
 #include "ui/frm_main.h"
 
+#include "address/AddressIndex.h"
+#include "batch/AddressIndexCache.h"
 #include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
+#include "search/AddressLookup.h"
 #include "search/DbError.h"
 #include "search/DetailFields.h"
 #include "search/PickLists.h"
@@ -75,8 +78,9 @@ class ComboPickList : public PickList {
 
 }  // namespace
 
-// The window as the search sees it, the two pick lists, the search run and the copy state.
-class frm_main::SearchSide : public QObject, public SearchView {
+// The window as the search sees it, the two pick lists, the search run, the address engine of
+// the database in use and the copy state.
+class frm_main::SearchSide : public QObject, public SearchView, public AddressLookup {
   frm_main& w_;
 
  public:
@@ -88,6 +92,25 @@ class frm_main::SearchSide : public QObject, public SearchView {
         run(*this, window.boxes_, window.settings_, window.search) {
     // Esc stops a running search wherever the focus is.
     qApp->installEventFilter(this);
+    run.setAddressLookup(this);
+  }
+
+  // The engine of the database at path, built once and kept while the file stays as it was; a
+  // search that comes while it is being built waits for it.
+  std::optional<AddressFinding> find(const QString& path, const QString& key) override {
+    DbResult<std::shared_ptr<const AddressIndex>> index = w_.engines_->get(path);
+    if (!index) return std::nullopt;
+    const AddressAnswer answer = (*index)->resolve(key);
+    AddressFinding finding;
+    finding.ids.reserve(answer.candidates.size());
+    for (const AddressCandidate& c : answer.candidates) finding.ids.push_back(c.id);
+    finding.decided = answer.code.has_value();
+    // The reading is shown when it tells more than the name typed: a chome, what follows the
+    // town, or a level below the town's.
+    const bool finer = answer.level == AddressLevel::Chome || answer.level == AddressLevel::Banchi ||
+                       answer.level == AddressLevel::Building || answer.level == AddressLevel::Business;
+    if (!answer.read.chome.isEmpty() || !answer.read.rest.isEmpty() || finer) finding.reading = answer.read.joined();
+    return finding;
   }
 
   QString searchBoxText() const override { return w_.TxtSRCH->text(); }
@@ -127,6 +150,11 @@ class frm_main::SearchSide : public QObject, public SearchView {
   int cityIndex() const override { return selectedIndex(w_.cmbCITY); }
   QString cityText() const override { return w_.cmbCITY->currentText(); }
   void clearCityList() override { cityList.clear(); }
+  void showReading(const QString& reading) override { w_.LblKN->setText(reading); }
+  void pickFirstRow() override {
+    const int position = w_.ListView1->rows().positionOf(0);
+    if (position >= 0) w_.ListView1->pickRow(position);
+  }
   void clearRows() override { w_.resultList().clearRows(); }
   void addRows(ResultRows rows) override { w_.resultList().addRows(std::move(rows)); }
 
@@ -266,6 +294,15 @@ void frm_main::Timer1_Timer() {
   if (marked && s.highlight.gClipIdx() >= 0 && s.highlight.gClipIdx() < int(Txtclip.size())) {
     setTextColour(Txtclip[std::size_t(s.highlight.gClipIdx())], kRestColour);
   }
+}
+
+void frm_main::warmUpAddressEngine() {
+  if (!engines_ || warmingUp_.exchange(true)) return;
+  if (warmUp_.joinable()) warmUp_.join();  // the last one has ended: warmingUp_ was false
+  warmUp_ = std::jthread([this, path = settings_.databasePath()] {
+    engines_->get(path);  // a failure is the search's to report, when it asks for the engine
+    warmingUp_ = false;
+  });
 }
 
 void frm_main::cancelSearch() { side().run.cancel(); }

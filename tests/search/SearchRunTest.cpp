@@ -3,6 +3,8 @@
 // keys, and a database that goes away, turns to junk or is locked after start-up.
 #include "search/SearchRun.h"
 
+#include "search/AddressLookup.h"
+
 #include "romaji/SearchState.h"
 #include "search/ScriptedBoxes.h"
 #include "search/TextPrint.h"
@@ -64,6 +66,9 @@ class ScriptedView : public SearchView {
     log.append(QStringLiteral("rows %1").arg(added.size()));
     for (std::size_t r = 0; r < added.size(); ++r) rows.push_back(added.row(r));
   }
+
+  void showReading(const QString& reading) override { log.append("reading " + reading); }
+  void pickFirstRow() override { log.append("pick"); }
 
   QStringList ids() const {
     QStringList out;
@@ -532,6 +537,82 @@ TEST_F(SearchRunTest, CitySearchButton) {
   view.cityBox.clear();
   run.F_SERTCH(view.label);
   EXPECT_EQ(view.ids(), QStringList({"5", "6"}));
+}
+
+}  // namespace
+}  // namespace telmaro
+
+namespace telmaro {
+namespace {
+
+// The address engine as a script: the answer it gives, and what it was asked.
+class ScriptedLookup : public AddressLookup {
+ public:
+  std::optional<AddressFinding> find(const QString& path, const QString& key) override {
+    asked.append(key);
+    EXPECT_FALSE(path.isEmpty());
+    return answer;
+  }
+  std::optional<AddressFinding> answer;
+  QStringList asked;
+};
+
+class SearchRunAddressTest : public SearchRunTest {
+ protected:
+  void SetUp() override {
+    SearchRunTest::SetUp();
+    run.setAddressLookup(&lookup);
+    state.gSrchMode = "KANA";
+  }
+  ScriptedLookup lookup;
+};
+
+// The engine's records first, in its order, then the name search's without them; the decided
+// one picked; the reading shown. The engine reads the box's text, blanks and all.
+TEST_F(SearchRunAddressTest, EnginesRecordsFirstThenTheNameSearchsOnce) {
+  typed("札幌市中央区 大通西3-7", "札幌市中央区大通西３－７");
+  lookup.answer = AddressFinding{{3, 1}, true, "札幌市中央区 大通西 ３丁目 7"};
+  run.F_SERTCH("札幌市中央区");
+  EXPECT_EQ(lookup.asked, QStringList({"札幌市中央区 大通西3-7"}));
+  EXPECT_EQ(view.ids(), QStringList({"3", "1", "2"}));  // then 旭ケ丘 of the name search, 大通西 once
+  EXPECT_EQ(view.log, QStringList({"clrclip", "clear", "wait+", "events", "rows 2", "rows 1", "wait-", "focus",
+                                   "reading 札幌市中央区 大通西 ３丁目 7", "pick"}));
+  EXPECT_TRUE(boxes.oks.isEmpty());
+}
+
+TEST_F(SearchRunAddressTest, NothingIsPickedUnlessTheFirstRowIsTheDecidedOne) {
+  typed("札幌市中央区大通西", "札幌市中央区大通西");
+  lookup.answer = AddressFinding{{3, 2}, false, ""};
+  run.F_SERTCH("札幌市中央区大通西");
+  EXPECT_EQ(view.ids(), QStringList({"3", "2"}));
+  EXPECT_FALSE(view.log.contains("pick"));
+  EXPECT_FALSE(view.log.join(' ').contains("reading"));
+  // The decided record left out by the prefecture list: neither listed nor picked.
+  view.log.clear();
+  view.pref = 13;  // 東京都
+  lookup.answer = AddressFinding{{3}, true, "札幌市中央区 大通西 ３丁目"};
+  run.F_SERTCH("札幌市中央区大通西");
+  EXPECT_TRUE(view.ids().isEmpty());
+  EXPECT_FALSE(view.log.contains("pick"));
+}
+
+TEST_F(SearchRunAddressTest, WithoutAnAnswerTheNameSearchAlone) {
+  typed("大通西", "大通西");
+  lookup.answer = std::nullopt;
+  run.F_SERTCH("大通西");
+  EXPECT_EQ(view.ids(), QStringList({"3"}));
+  // Ids the table lacks give no rows; kana and postal-code searches never ask the engine.
+  lookup.answer = AddressFinding{{99, 3}, true, ""};
+  run.F_SERTCH("大通西");
+  EXPECT_EQ(view.ids(), QStringList({"3"}));
+  lookup.asked.clear();
+  typed("shinjuku", "ｼﾝｼﾞｭｸ");
+  run.F_SERTCH("ｼﾝｼﾞｭｸ");
+  state.gSrchMode = "ZIP";
+  typed("160", "160");
+  run.F_SERTCH("160");
+  EXPECT_TRUE(lookup.asked.isEmpty());
+  EXPECT_TRUE(boxes.oks.isEmpty());
 }
 
 }  // namespace
