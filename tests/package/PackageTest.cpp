@@ -106,6 +106,7 @@ TEST_F(Package, HoldsTheProgramsDataMenuEntryIconsAndManualPages) {
       "/usr/share/man/ja/man1/telmaro.1.gz",
       "/usr/share/man/ja/man1/telmaro-mkdb.1.gz",
       "/usr/share/man/man1/telmaro-lookup.1.gz",
+      "/usr/share/man/ja/man1/telmaro-lookup.1.gz",
       "/usr/share/doc/telmaro/copyright",
       "/usr/share/doc/telmaro/changelog.gz",
   };
