@@ -131,8 +131,8 @@ frm_main::frm_main(MessageBoxes& boxes, const SettingsState& settings, const Rom
   // The window and its panels have colours of their own, whatever the system's: the texts drawn
   // straight on them are black, as a dark palette's light text would vanish there. Controls that
   // paint their own ground (boxes, buttons, the list, Label3) keep the system's colours.
-  for (QWidget* onFixedGround : std::initializer_list<QWidget*>{Label6, LblKN, Label7, Frame1, Label4, Label5,
-                                                                Label8, LblCount, Label2}) {
+  for (QWidget* onFixedGround : std::initializer_list<QWidget*>{Label6, LblKN, Label7, Label4, Label5, Label8,
+                                                                LblCount, Label2}) {
     setColour(onFixedGround, QPalette::WindowText, kBlack);
   }
   setTabOrderChain();
@@ -208,7 +208,13 @@ void frm_main::buildTopBand() {
   Label7 = label(this, "Label7", QStringLiteral("⑥検索条件"), twipRect(5040, 150, 1125, 255));
 
   Frame1 = place(new QGroupBox(this), "Frame1", twipRect(5040, 360, 1695, 795));
-  setColour(Frame1, QPalette::Window, kWhite);
+  // Its ground is white whatever the system's colours, so its options are drawn in the style's
+  // own light colours, circles as well as captions: a dark palette would fill the circles that
+  // are not chosen, and they would look chosen.
+  QPalette light = Frame1->style()->standardPalette();
+  light.setColor(QPalette::Window, kWhite);
+  light.setColor(QPalette::WindowText, kBlack);
+  Frame1->setPalette(light);
   Frame1->setAutoFillBackground(true);
   const char* optNames[] = {"optSR0", "optSR1", "optSR2"};
   const QString optCaptions[] = {QStringLiteral("完全一致"), QStringLiteral("先頭部分一致"),

@@ -189,6 +189,21 @@ void WindowColoursTest::everyTextStandsOut() {
   for (ClipField* field : w.Txtclip) texts.push_back(field);
   QVERIFY(!w.Txtclip[8]->text().isEmpty());
   check(texts);
+  // The options' circles read as they do on a light desktop: the chosen one holds a dark dot, the
+  // others are light inside, as the white frame they stand on.
+  {
+    const qreal ratio = w.devicePixelRatioF();
+    const QImage shot = w.grab().toImage();
+    for (QRadioButton* option : w.optSR) {
+      QStyleOptionButton o;
+      o.initFrom(option);
+      const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, option);
+      const QPoint centre = (QPointF(option->mapTo(&w, circle.center())) * ratio).toPoint();
+      const double inside = luminance(shot.pixel(centre));
+      QVERIFY2(option->isChecked() ? inside < 0.4 : inside > 0.7,
+               qPrintable(option->objectName() + QStringLiteral(": luminance %1 inside").arg(inside)));
+    }
+  }
   // The wait label covers the kana label while it is up.
   w.LblWait->show();
   check({w.LblWait});
