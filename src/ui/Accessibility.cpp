@@ -27,12 +27,11 @@ class ResultListAccessible;
 
 ResultListAccessible* listInterfaceOf(ResultListView* view);
 
-// A column header of the result list: its text; pressing it sorts the rows by its column.
-class HeaderCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// What a column header and a cell share: a part of the list, with no children of its own.
+class ListPartAccessible : public QAccessibleInterface {
  public:
-  HeaderCellAccessible(ResultListView* view, int column) : view_(view), column_(column) {}
+  explicit ListPartAccessible(ResultListView* view) : view_(view) {}
 
-  bool isValid() const override { return view_ && column_ < view_->rows().columnCount(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -40,11 +39,24 @@ class HeaderCellAccessible : public QAccessibleInterface, public QAccessibleActi
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  ResultListView* view() const { return view_.data(); }
+
+ protected:
+  QPointer<ResultListView> view_;
+};
+
+// A column header of the result list: its text; pressing it sorts the rows by its column.
+class HeaderCellAccessible : public ListPartAccessible, public QAccessibleActionInterface {
+ public:
+  HeaderCellAccessible(ResultListView* view, int column) : ListPartAccessible(view), column_(column) {}
+
+  bool isValid() const override { return view_ && column_ < view_->rows().columnCount(); }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
     return view_->rows().headerData(column_, Qt::Horizontal, Qt::DisplayRole).toString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
     QHeaderView* header = view_->header();
@@ -68,33 +80,25 @@ class HeaderCellAccessible : public QAccessibleInterface, public QAccessibleActi
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   int column() const { return column_; }
-  ResultListView* view() const { return view_.data(); }
 
  private:
-  QPointer<ResultListView> view_;
   int column_;
 };
 
 // One cell of the result list, by its display position.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
+class CellAccessible : public ListPartAccessible,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
  public:
-  CellAccessible(ResultListView* view, int row, int column) : view_(view), row_(row), column_(column) {}
+  CellAccessible(ResultListView* view, int row, int column) : ListPartAccessible(view), row_(row), column_(column) {}
 
   bool isValid() const override {
     return view_ && row_ < view_->rows().rowCount() && column_ < view_->rows().columnCount();
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
     return view_->rows().cellText(row_, column_);
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
     const QRect r = view_->visualRect(view_->rows().index(row_, column_));
@@ -149,10 +153,7 @@ class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellI
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-  ResultListView* view() const { return view_.data(); }
-
  private:
-  QPointer<ResultListView> view_;
   int row_;
   int column_;
 };

@@ -22,16 +22,6 @@ using namespace telmaro;
 
 namespace {
 
-class RecordingClipboard : public Clipboard {
- public:
-  QStringList texts;
-  std::optional<QString> clear() override { return std::nullopt; }
-  std::optional<QString> setText(const QString& t) override {
-    texts << t;
-    return std::nullopt;
-  }
-};
-
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kBlack(0x00, 0x00, 0x00);
 
@@ -76,7 +66,7 @@ class CopyMenuTest : public QObject {
   test::TempDir dir_;
   SettingsState settings_;
   RomaTable roma_;
-  RecordingClipboard clipboard_;
+  test::RecordingClipboard clipboard_;
   std::unique_ptr<frm_main> window_;
 };
 

@@ -20,16 +20,6 @@ using namespace telmaro;
 
 namespace {
 
-class RecordingClipboard : public Clipboard {
- public:
-  QStringList texts;  // every text set, in order
-  std::optional<QString> clear() override { return std::nullopt; }
-  std::optional<QString> setText(const QString& t) override {
-    texts << t;
-    return std::nullopt;
-  }
-};
-
 QColor textColour(const ClipField* field) { return field->palette().color(QPalette::Text); }
 const QColor kYellow(0xFF, 0xFF, 0x00);
 
@@ -62,7 +52,7 @@ class KeyboardPathTest : public QObject {
   SettingsState settings_;
   RomaTable roma_;
   std::unique_ptr<frm_main> window_;
-  RecordingClipboard clipboard_;
+  test::RecordingClipboard clipboard_;
 };
 
 void KeyboardPathTest::initTestCase() {

@@ -1,7 +1,8 @@
-// Shared pieces of the window tests: a message-box recorder, the Japanese fonts, and a main
-// window whose start-up is scripted.
+// Shared pieces of the window tests: a message-box recorder, a clipboard recorder, the Japanese
+// fonts, and a main window whose start-up is scripted.
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/MessageBoxes.h"
 #include "romaji/RomaTable.h"
 #include "startup/SettingsState.h"
@@ -23,6 +24,17 @@ class RecordingBoxes : public MessageBoxes {
   bool yesNo(const QString& text, const QString&) override {
     shown << text;
     return false;
+  }
+};
+
+// A clipboard that takes every text and keeps them all, in order.
+class RecordingClipboard : public Clipboard {
+ public:
+  QStringList texts;
+  std::optional<QString> clear() override { return std::nullopt; }
+  std::optional<QString> setText(const QString& text) override {
+    texts << text;
+    return std::nullopt;
   }
 };
 
