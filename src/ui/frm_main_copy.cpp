@@ -39,7 +39,11 @@ void frm_main::showCopyMenu(int field, int row, const QPoint& at) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("CopyMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::vector<CopyForm> forms = picked_ ? copyFormsOf(*picked_) : std::vector<CopyForm>{};
+  std::vector<CopyForm> forms = picked_ ? copyFormsOf(*picked_) : std::vector<CopyForm>{};
+  // The part of a field the user has selected, as the field's own menu would have copied it.
+  if (field >= 0 && Txtclip[std::size_t(field)]->hasSelectedText()) {
+    forms.insert(forms.begin(), {QStringLiteral("選択した部分"), Txtclip[std::size_t(field)]->selectedText()});
+  }
   for (const CopyForm& form : forms) {
     // A record's own "&" is shown as it is, not taken as a menu accelerator.
     QString caption = form.name + QStringLiteral("：") + form.text;

@@ -134,6 +134,16 @@ void CopyMenuTest::fieldMenuCopiesAFormWithTheFieldsHighlight() {
   QCOMPARE(w().copyMarker().gClipIdx(), 5);
   QTRY_COMPARE_WITH_TIMEOUT(textColour(field), kBlack, 2000);
   QCOMPARE(field->text(), u"新宿区新宿"_qs);  // the field itself unchanged
+
+  // A part of the field selected: the menu offers it first, as the field's own menu did.
+  field->setSelection(0, 3);
+  QApplication::sendEvent(field, &click);
+  menu = openMenu();
+  QVERIFY(menu);
+  QCOMPARE(captions(menu).first(), u"選択した部分：新宿区"_qs);
+  QCOMPARE(captions(menu).mid(1), captionsOf(copyFormsOf(shownRow(0))));
+  menu->actions().first()->trigger();
+  QCOMPARE(clipboard_.texts.last(), u"新宿区"_qs);
 }
 
 void CopyMenuTest::rowMenuPicksTheRowAndHighlightsIt() {
