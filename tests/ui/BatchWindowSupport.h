@@ -1,8 +1,8 @@
-// Scripted services for the batch window tests: file dialogs that answer from a queue, and a
-// clipboard that records what it is given.
+// Scripted services for the batch window tests: file dialogs that answer from a queue, and the
+// clipboard that records what it is given (UiTestSupport.h).
 #pragma once
 
-#include "platform/Clipboard.h"
+#include "UiTestSupport.h"
 #include "platform/FileDialogs.h"
 
 #include <QString>
@@ -12,16 +12,6 @@
 #include <optional>
 
 namespace telmaro::test {
-
-class RecordingClipboard : public Clipboard {
- public:
-  QStringList texts;  // every text set, in order
-  std::optional<QString> clear() override { return std::nullopt; }
-  std::optional<QString> setText(const QString& t) override {
-    texts << t;
-    return std::nullopt;
-  }
-};
 
 // Each dialog takes the next answer of its queue ("" is Cancel; an empty queue too).
 class ScriptedFiles : public FileDialogs {
