@@ -24,6 +24,13 @@ inline std::uint64_t spaceHash(std::uint64_t textHash, std::uint32_t space) {
   return h | 1;  // 0 marks an empty slot
 }
 
+// Two bits of a Bloom filter of bits bits (a power of two) for a key's hash: a look-up whose
+// bits are not both set misses without touching the table.
+inline std::uint64_t bloomBit(std::uint64_t hash, int which, std::uint64_t bits) {
+  const std::uint64_t h = which ? (hash * 0x9E3779B97F4A7C15ull) >> 29 : hash >> 7;
+  return h & (bits - 1);
+}
+
 class KeyTable {
  public:
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
@@ -31,6 +38,11 @@ class KeyTable {
   // The value stored for key, or value when key is new (then stored). key is canonical.
   std::uint32_t insert(std::uint64_t hash, std::u16string_view key, std::uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (bloom_.empty()) bloom_.assign(kBloomBits / 64, 0);
+    for (int w = 0; w < 2; ++w) {
+      const std::uint64_t b = bloomBit(hash, w, kBloomBits);
+      bloom_[b / 64] |= std::uint64_t(1) << (b % 64);
+    }
     Slot* s = place(hash, key);
     if (s->hash) return s->value;
     *s = Slot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
@@ -43,6 +55,10 @@ class KeyTable {
   // (which may hold marks and breaks); kAbsent when there is none.
   std::uint32_t find(std::uint64_t hash, std::u16string_view text) const {
     if (slots_.empty()) return kAbsent;
+    for (int w = 0; w < 2; ++w) {
+      const std::uint64_t b = bloomBit(hash, w, kBloomBits);
+      if (!(bloom_[b / 64] & (std::uint64_t(1) << (b % 64)))) return kAbsent;
+    }
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
@@ -102,9 +118,12 @@ class KeyTable {
     }
   }
 
+  static constexpr std::uint64_t kBloomBits = 1 << 16;  // 8 KB: ample for the names of a country
+
   std::vector<Slot> slots_;
   std::u16string keys_;
   std::size_t count_ = 0;
+  std::vector<std::uint64_t> bloom_;
 };
 
 }  // namespace telmaro::address
@@ -126,6 +145,7 @@ class RegionTable {
   void prepare(std::size_t spaces, std::size_t keys, std::size_t keyChars) {
     regions_.assign(spaces, Region{});
     slots_.reserve(keys * 4 + spaces * 4);  // each region a power of two at least twice its keys
+    bloom_.reserve(keys / 2 + spaces * 2);  // and a filter of at least twelve bits a key
     keys_.reserve(keyChars);
   }
 
@@ -134,14 +154,22 @@ class RegionTable {
   void start(std::uint32_t space, std::size_t keys) {
     std::size_t size = 4;
     while (size < keys * 2) size *= 2;
-    regions_[space] = Region{std::uint32_t(slots_.size()), std::uint32_t(size - 1)};
+    std::size_t bits = 64;
+    while (bits < keys * 12) bits *= 2;
+    regions_[space] = Region{std::uint32_t(slots_.size()), std::uint32_t(size - 1), std::uint32_t(bloom_.size()),
+                             std::uint32_t(bits)};
     slots_.resize(slots_.size() + size);
+    bloom_.resize(bloom_.size() + bits / 64);
   }
 
   // Adds value to the values of key in space.
   void insert(std::uint32_t space, std::uint64_t hash, std::u16string_view key, std::uint32_t value) {
     const Region r = regions_[space];
     hash |= 1;
+    for (int w = 0; w < 2; ++w) {
+      const std::uint64_t b = bloomBit(hash, w, r.bloomBits);
+      bloom_[r.bloom + b / 64] |= std::uint64_t(1) << (b % 64);
+    }
     for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
       Slot& s = slots_[r.base + i];
       if (!s.hash) {
@@ -168,6 +196,11 @@ class RegionTable {
     const Region r = regions_[space];
     if (r.mask == 0) return kAbsent;
     hash |= 1;
+    // The region's Bloom filter first: most look-ups of a resolve miss, and miss here.
+    for (int w = 0; w < 2; ++w) {
+      const std::uint64_t b = bloomBit(hash, w, r.bloomBits);
+      if (!(bloom_[r.bloom + b / 64] & (std::uint64_t(1) << (b % 64)))) return kAbsent;
+    }
     for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
       const Slot& s = slots_[r.base + i];
       if (!s.hash) return kAbsent;
@@ -196,6 +229,8 @@ class RegionTable {
   struct Region {
     std::uint32_t base = 0;
     std::uint32_t mask = 0;  // slots - 1; 0 for a space never started
+    std::uint32_t bloom = 0;      // its Bloom filter: bloom_[bloom .. + bloomBits / 64)
+    std::uint32_t bloomBits = 64;
   };
 
   static std::uint32_t mix(std::uint64_t h) {
@@ -209,6 +244,7 @@ class RegionTable {
   std::vector<Slot> slots_;
   std::u16string keys_;
   std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint64_t> bloom_;
 };
 
 }  // namespace telmaro::address
