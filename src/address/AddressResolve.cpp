@@ -17,16 +17,30 @@ using namespace address;
 
 namespace {
 
-// The hashes of the first 1, 2, ... characters of text (hashes[k] covers k characters).
+// The hashes of the first 1, 2, ... characters of text (h[k] covers k characters), up to limit
+// canonical characters, and how many canonical characters each beginning holds (n[k]).
 struct PrefixHashes {
   static constexpr std::size_t kMax = 256;
-  std::array<std::uint64_t, kMax + 1> h;  // only h[0 .. size] are set
+  std::array<std::uint64_t, kMax + 1> h;  // only h[0 .. size] and n[0 .. size] are set
+  std::array<std::uint16_t, kMax + 1> n;
   std::size_t size = 0;
 
   PrefixHashes(std::u16string_view text, std::size_t limit) {
-    size = std::min({text.size(), limit, kMax});
     h[0] = kHashStart;
-    for (std::size_t k = 0; k < size; ++k) h[k + 1] = hashOn(h[k], text[k]);
+    n[0] = 0;
+    const std::size_t end = std::min(text.size(), kMax);
+    std::size_t k = 0;
+    for (; k < end && n[k] < limit; ++k) {
+      h[k + 1] = hashOn(h[k], text[k]);
+      n[k + 1] = std::uint16_t(n[k] + (canonical(text[k]) != 0));
+    }
+    size = k;
+  }
+
+  // Whether the beginning of k characters is a key of the lengths in mask worth looking up: it
+  // ends on a character that counts (the shorter beginning without it was tried, or will be).
+  bool worthProbing(std::size_t k, std::uint64_t mask) const {
+    return n[k] != n[k - 1] && (mask & lengthBit(n[k]));
   }
 };
 
@@ -201,6 +215,7 @@ class Resolver {
     {
       const PrefixHashes ph(s_.substr(at), d_.longestPref);
       for (std::size_t k = ph.size; k >= 1; --k) {
+        if (ph.n[k] == ph.n[k - 1]) continue;
         const std::uint32_t p = d_.prefKeys.find(ph.h[k], s_.substr(at, k));
         if (p != KeyTable::kAbsent) {
           pref = p;
@@ -214,7 +229,7 @@ class Resolver {
     {
       const PrefixHashes ph(s_.substr(at), d_.longestMuni);
       for (std::size_t k = ph.size; k >= 1; --k) {
-        if (!(d_.muniLengths & lengthBit(k))) continue;
+        if (!ph.worthProbing(k, d_.muniLengths)) continue;
         const std::uint32_t list = d_.muniKeys.find(ph.h[k], s_.substr(at, k));
         if (list == KeyTable::kAbsent) continue;
         MuniReading reading{k, std::pmr::vector<std::uint32_t>(&arena_)};
@@ -264,8 +279,8 @@ class Resolver {
       const PrefixHashes ph(s_.substr(from), longest);
       for (std::uint32_t m : munis) {
         const Municipality& muni = d_.munis[m];
-        for (std::size_t k = std::min<std::size_t>(ph.size, muni.longestTown); k >= 1; --k) {
-          if (!(muni.townLengths & lengthBit(k))) continue;
+        for (std::size_t k = ph.size; k >= 1; --k) {
+          if (ph.n[k] > muni.longestTown || !ph.worthProbing(k, muni.townLengths)) continue;
           const std::uint32_t found = d_.townKeys.find(m, ph.h[k], s_.substr(from, k));
           if (found == RegionTable::kAbsent) continue;
           auto same = std::find_if(hits.begin(), hits.end(), [&](const TownHit& h) { return h.muni == m; });
@@ -306,7 +321,7 @@ class Resolver {
       std::size_t end = 0;
       if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") {
         end = i + 1;
-      } else if (two == u"東入" || two == u"西入") {
+      } else if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
         end = i + 1;
         if (end < text.size() && (text[end] == u'る' || text[end] == u'ル')) ++end;
       }
@@ -337,7 +352,7 @@ class Resolver {
       const std::u16string_view two = text.substr(i - 1, 2);
       std::size_t end = 0;
       if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") end = i + 1;
-      if (two == u"東入" || two == u"西入") {
+      if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
         end = i + 1;
         if (end < text.size() && (text[end] == u'る' || text[end] == u'ル')) ++end;
       }
@@ -406,8 +421,14 @@ class Resolver {
       }
     }
     decideIfOneCode();
-    // A street direction with no town after it (河原町通四条上ル) names a town the text leaves out.
-    if (answer_.code && holdsDirection(s_.substr(after))) answer_.code.reset();
+    // A street direction with no town after it (河原町通四条上ル), or a street where streets lead
+    // to towns (堀川通二条城前…), names a town the engine did not read.
+    const std::u16string_view rest = s_.substr(after);
+    const bool streets = std::any_of(reading.munis.begin(), reading.munis.end(),
+                                     [&](std::uint32_t m) { return d_.munis[m].directions; });
+    if (answer_.code && (holdsDirection(rest) || (streets && rest.find(u'通') != std::u16string_view::npos))) {
+      answer_.code.reset();
+    }
     // A name close to a listed town's may be that town misspelt: offer the towns, decide nothing.
     if (answer_.code && reading.munis.size() == 1 && d_.munis[reading.munis.front()].wholeArea == kNone) {
       const std::vector<std::uint32_t> near = nearTowns(reading.munis.front(), s_.substr(after));

@@ -11,7 +11,7 @@
 //     mark (- ‐ ‑ ‒ – — ― − － ﹣ and, between numbers, ー ｰ) and の ノ between numbers become "-";
 //   - brackets （）()「」 are dropped, and the middle dots ・ ･ as blanks are.
 // The marks are kept apart (kChome, kBanchi, kBan, kGo) for reading the numbers after a town;
-// for comparing names every mark counts as "-" (canonical()).
+// for comparing names every mark counts as "-" and ノ の 之 count as nothing (canonical()).
 #pragma once
 
 #include <QStringView>
@@ -34,10 +34,11 @@ inline constexpr char16_t kBreak = u'\uE005';   // a blank between two numbers
 inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool isMark(char16_t c) { return c == u'-' || (c >= kChome && c <= kGo); }
 
-// The character as names compare it: every mark is "-", a break is nothing (0).
+// The character as names compare it: every mark is "-"; a break is nothing (0), and so are ノ
+// の 之 between the parts of a name, which writers put in or leave out (井ノ上 and 井上).
 inline char16_t canonical(char16_t c) {
   if (c >= kChome && c <= kGo) return u'-';
-  if (c == kBreak) return 0;
+  if (c == kBreak || c == u'ノ' || c == u'の' || c == u'之') return 0;
   return c;
 }
 

@@ -368,7 +368,7 @@ std::u16string directionForm(std::u16string_view text) {
 }
 
 bool holdsDirection(std::u16string_view text) {
-  for (const char16_t* word : {u"上る", u"下る", u"上ル", u"下ル", u"東入", u"西入"}) {
+  for (const char16_t* word : {u"上る", u"下る", u"上ル", u"下ル", u"東入", u"西入", u"南入", u"北入"}) {
     if (text.find(word) != std::u16string_view::npos) return true;
   }
   return false;

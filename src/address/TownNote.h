@@ -84,8 +84,8 @@ TownNote parseTownNote(QStringView note);
 // written 入 (寺町通御池上ル → 寺町通御池上る, 丸太町通大宮東入ル → 丸太町通大宮東入).
 std::u16string directionForm(std::u16string_view normalisedText);
 
-// True when the normalised text holds a street direction word (上る, 下る, 東入, 西入, in
-// either writing).
+// True when the normalised text holds a street direction word (上る, 下る, 東入, 西入, 南入,
+// 北入, in either writing).
 bool holdsDirection(std::u16string_view normalisedText);
 
 }  // namespace telmaro::address

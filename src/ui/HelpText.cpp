@@ -114,11 +114,15 @@ constexpr QStringView kSearchBoxPart[] = {
     u"                     入力できます。３桁以上の数字で 先頭が一致する郵便番号を検索します。",
 };
 
-// Kanji names, and the addresses people copy from letters and lists.
+// Kanji names, and the addresses people copy from letters and lists, down to the chome, block,
+// building and floor.
 constexpr QStringView kKanjiPart[] = {
     u"     (4) 漢字　　　：町域名を漢字で検索します。「⑥検索条件」の設定も使用します。",
     u"                     「東京都新宿区西新宿」「新宿区西新宿」のように 都道府県名や",
     u"                     市区町村名から始まる住所も入力できます。",
+    u"                     「札幌市中央区大通西25丁目3-1」のように 丁目、番地、ビル名や階まで",
+    u"                     書いた住所は その住所の郵便番号の候補を先頭に並べます。郵便番号が",
+    u"                     １つに決まるときは その行を選んで 下に表示します。",
 };
 
 // The data refresh, from Label1's context menu and from this window's button.

@@ -174,6 +174,7 @@ TEST(AddressIndex, SubAreas) {
       {u"名古屋市緑区鳴海町字赤塚5", L::Town, "4580845"},
       {u"名古屋市緑区鳴海町八ツ松1", L::Town, "4580819"},
       {u"名古屋市緑区鳴海町字徳重18番地の44", L::Town, "4580801"},  // （その他）
+      {u"愛知県安城市和泉町井ノ上1番地1", L::Town, "4441225"},        // （井上）, written with ノ
       {u"留萌郡小平町平和1区", L::Town, "0783313"},
       {u"札幌市白石区南郷通3丁目北", L::Town, "0030023"},
       {u"札幌市白石区南郷通3丁目南", L::Town, "0030022"},
@@ -222,8 +223,9 @@ TEST(AddressIndex, MunicipalitiesAndTheirFallbacks) {
       // 以下に掲載がない場合: a town the data does not list; not one close to a listed town
       {u"新宿区ほげ", L::City, "1600000"},
       {u"新宿区西新橋1", L::City, "-", "1600023"},
-      // a street direction with no town after it
+      // a street direction with no town after it, a street with a town the engine does not read
       {u"京都市中京区河原町通三条下る", L::City, "-"},
+      {u"京都市中京区堀川通二条城前ほげ町", L::City, "-"},
       // numbers right after the municipality: の次に番地がくる場合 and its ranges
       {u"岡谷市123", L::Banchi, "3940091"},
       {u"岡谷市本町1-2", L::Town, "3940028"},
@@ -267,6 +269,7 @@ TEST(AddressIndex, WritingsOfTheMunicipality) {
       {u"京都市上京区烏丸通今出川上る今出川町", L::Town, "6020033"},
       {u"京都市上京区今出川町浄福寺通元誓願寺上る", L::Town, "6028454"},
       {u"京都市上京区今出川町", L::Town, "-"},
+      {u"京都市中京区河原町通二条南入一之船入町537", L::Town, "6040924"},
       // a count of blocks after the direction, and the ward's name kept to its ward
       {u"京都市上京区堀川通寺之内上る４丁目天神北町１番地の１", L::Town, "6020087"},
       // no municipality

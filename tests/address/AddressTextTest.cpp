@@ -87,7 +87,10 @@ TEST(AddressText, KeepsWhereEachCharacterCameFrom) {
   EXPECT_EQ(text.mid(n.from[three]), u"３－１"_qs);
 }
 
-TEST(AddressText, ComparesMarksAsHyphens) {
+TEST(AddressText, ComparesMarksAsHyphensAndLeavesNoOut) {
+  EXPECT_TRUE(sameCanonical(normalised(u"井ノ上"), normalised(u"井上")));
+  EXPECT_TRUE(sameCanonical(normalised(u"一の橋"), normalised(u"一ノ橋")));
+  EXPECT_EQ(hashOf(normalised(u"宮ノ前")), hashOf(normalised(u"宮前")));
   EXPECT_TRUE(sameCanonical(normalised(u"保原町１丁目"), normalised(u"保原町1-")));
   EXPECT_FALSE(sameCanonical(normalised(u"1-2"), normalised(u"1 2")));
   EXPECT_EQ(hashOf(normalised(u"西新宿2丁目")), hashOf(normalised(u"西新宿２－")));
@@ -141,7 +144,7 @@ TEST(AddressForms, BuildingForms) {
   EXPECT_EQ(forms(u"西新宿", u"西新宿新宿住友ビル"), (V{"新宿住友ビル"}));
   EXPECT_EQ(forms(u"赤坂", u"赤坂赤坂アークヒルズ・アーク森ビル"), (V{"赤坂アークヒルズアーク森ビル", "アークヒルズアーク森ビル", "アーク森ビル"}));
   // 丸の内丸の内ビルディング is not every ビルディング of 丸の内, nor 霞が関霞が関ビル every ビル.
-  EXPECT_EQ(forms(u"丸の内", u"丸の内丸の内ビルディング"), (V{"丸の内ビルディング"}));
+  EXPECT_EQ(forms(u"丸の内", u"丸の内丸の内ビルディング"), (V{"丸内ビルディング"}));
   EXPECT_EQ(forms(u"霞が関", u"霞が関霞が関ビル"), (V{"霞ケ関ビル"}));
 }
 
