@@ -205,7 +205,8 @@ class frm_main : public QWidget {
   void setUpBatch();
   void showSearchBoxMenu(const QPoint& at);
   // Builds the address engine of the database in use on a thread of its own, so that the first
-  // address search finds it ready (or waits for it); nothing when one is being built already.
+  // address search finds it ready (or waits for it); nothing when one is being built already or
+  // the window is not shown.
   void warmUpAddressEngine();
 
   // The search side's state and its adapters (frm_main_search.cpp), made on first use.

@@ -297,7 +297,8 @@ void frm_main::Timer1_Timer() {
 }
 
 void frm_main::warmUpAddressEngine() {
-  if (!engines_ || warmingUp_.exchange(true)) return;
+  // A window that is not shown (a test's) builds the engine at its first address search only.
+  if (!engines_ || !isVisible() || warmingUp_.exchange(true)) return;
   if (warmUp_.joinable()) warmUp_.join();  // the last one has ended: warmingUp_ was false
   warmUp_ = std::jthread([this, path = settings_.databasePath()] {
     engines_->get(path);  // a failure is the search's to report, when it asks for the engine
