@@ -6,7 +6,7 @@
 // closed.
 #include "ProcessMemory.h"
 #include "address/AddressIndex.h"
-#include "batch/AddressIndexCache.h"
+#include "address/AddressIndexCache.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"

@@ -1,7 +1,7 @@
 // The main window's layout, load order, focus rule, close button and help button.
 #include "ui/frm_main.h"
 
-#include "batch/AddressIndexCache.h"
+#include "address/AddressIndexCache.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "input/BoxKeyRelease.h"

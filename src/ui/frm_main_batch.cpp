@@ -4,7 +4,7 @@
 #include "ui/frm_main.h"
 
 #include "address/AddressIndex.h"
-#include "batch/AddressIndexCache.h"
+#include "address/AddressIndexCache.h"
 #include "startup/SettingsState.h"
 #include "ui/BatchWindow.h"
 #include "ui/QtFileDialogs.h"

@@ -3,7 +3,7 @@
 #include "ui/frm_main.h"
 
 #include "address/AddressIndex.h"
-#include "batch/AddressIndexCache.h"
+#include "address/AddressIndexCache.h"
 #include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
 #include "search/AddressLookup.h"

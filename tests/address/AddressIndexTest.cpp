@@ -4,7 +4,7 @@
 // databases for what the real one cannot show.
 #include "address/AddressIndex.h"
 
-#include "mkdb/BuildMdb.h"
+#include "tools/mkdb/MkdbFixtures.h"
 #include "search/Database.h"
 #include "support/Fixtures.h"
 
@@ -42,11 +42,7 @@ class Country {
     return d;
   }
   explicit Country(const std::string& kenAll) {
-    mkdb::BuildOptions options;
-    options.output = pathOf(kenAll).toStdString();
-    options.kenAll = std::string(TELMARO_DATA_DIR "/") + kenAll;
-    options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-    const mkdb::BuildResult built = mkdb::buildMdb(options);
+    const mkdb::BuildResult built = mkdb::test::buildBundled(pathOf(kenAll).toStdString(), kenAll);
     if (built.error) throw std::runtime_error(*built.error);
     Connection conn;
     if (DbStatus failed = conn.open(pathOf(kenAll))) throw std::runtime_error(failed->description.toStdString());

@@ -15,7 +15,7 @@
 #include "ui/UiTestSupport.h"
 #include "support/Fixtures.h"
 
-#include "mkdb/BuildMdb.h"
+#include "tools/mkdb/MkdbFixtures.h"
 #include "romaji/SearchState.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
@@ -179,11 +179,7 @@ void SoakTest::initTestCase() {
   test::installJapaneseFonts();
   QApplication::setQuitOnLastWindowClosed(false);
   dir_ = std::make_unique<test::TempDir>();
-  mkdb::BuildOptions options;
-  options.output = dir_->file(QStringLiteral("TELMARO.MDB")).toStdString();
-  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
-  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-  const mkdb::BuildResult built = mkdb::buildMdb(options);
+  const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(QStringLiteral("TELMARO.MDB")).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   QCOMPARE(built.townRows + built.businessRows, long(kWholeCountry));
 

@@ -5,7 +5,7 @@
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
-#include "mkdb/BuildMdb.h"
+#include "tools/mkdb/MkdbFixtures.h"
 #include "search/DetailFields.h"
 #include "ui/ClipField.h"
 #include "ui/ResultListModel.h"
@@ -50,11 +50,7 @@ void AddressSearchWindowTest::initTestCase() {
   test::installJapaneseFonts();
   QApplication::setQuitOnLastWindowClosed(false);
   dir_ = std::make_unique<test::TempDir>();
-  mkdb::BuildOptions options;
-  options.output = dir_->file(u"TELMARO.MDB"_qs).toStdString();
-  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
-  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-  const mkdb::BuildResult built = mkdb::buildMdb(options);
+  const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(u"TELMARO.MDB"_qs).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   settings_.gMDBpath = dir_->path() + u'/';
   settings_.gMDBnme = u"TELMARO.MDB"_qs;

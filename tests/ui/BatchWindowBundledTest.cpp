@@ -8,7 +8,7 @@
 #include "support/Fixtures.h"
 
 #include "csv/TextCodec.h"
-#include "mkdb/BuildMdb.h"
+#include "tools/mkdb/MkdbFixtures.h"
 #include "ui/BatchWindow.h"
 #include "ui/CandidateDialog.h"
 
@@ -49,11 +49,7 @@ void BatchWindowBundledTest::initTestCase() {
   test::installJapaneseFonts();
   QApplication::setQuitOnLastWindowClosed(false);
   dir_ = std::make_unique<test::TempDir>();
-  mkdb::BuildOptions options;
-  options.output = dir_->file(QStringLiteral("TELMARO.MDB")).toStdString();
-  options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
-  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-  const mkdb::BuildResult built = mkdb::buildMdb(options);
+  const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(QStringLiteral("TELMARO.MDB")).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   settings_.gMDBpath = dir_->path() + u'/';
   settings_.gMDBnme = QStringLiteral("TELMARO.MDB");

@@ -1,7 +1,7 @@
 // telmaro-lookup as a program: --help and --version, wrong arguments, a database it cannot use,
 // the database found beside it, an answer for each line as soon as the line is given, and a
 // list of real addresses over the whole country's database.
-#include "mkdb/BuildMdb.h"
+#include "tools/mkdb/MkdbFixtures.h"
 #include "romaji/QStringPrinter.h"
 #include "support/Fixtures.h"
 
@@ -53,11 +53,7 @@ QStringList linesOf(const QByteArray& out) {
 const QString& wholeCountry() {
   static TempDir dir;
   static const QString path = [] {
-    mkdb::BuildOptions options;
-    options.output = dir.file("TELMARO.MDB").toStdString();
-    options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
-    options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-    const mkdb::BuildResult built = mkdb::buildMdb(options);
+    const mkdb::BuildResult built = mkdb::test::buildBundled(dir.file("TELMARO.MDB").toStdString());
     if (built.error) {
       std::fprintf(stderr, "cannot build the whole country's database: %s\n", built.error->c_str());
       std::abort();

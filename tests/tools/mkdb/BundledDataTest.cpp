@@ -21,11 +21,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // Builds TELMARO.MDB in dir from data/<townArchive> and data/jigyosyo.zip.
 std::string buildBundled(const TempDir& dir, BuildResult& result, const char* townArchive = "ken_all.zip") {
   const std::string out = dir.file(QString::fromLatin1(townArchive) + ".MDB").toStdString();
-  BuildOptions options;
-  options.output = out;
-  options.kenAll = std::string(TELMARO_DATA_DIR "/") + townArchive;
-  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
-  result = buildMdb(options);
+  result = test::buildBundled(out, townArchive);
   return out;
 }
 

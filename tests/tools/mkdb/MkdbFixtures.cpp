@@ -181,4 +181,12 @@ TerminalRun runOnTerminal(const std::string& program, const std::vector<std::str
   return run;
 }
 
+BuildResult buildBundled(const std::string& path, const std::string& townArchive) {
+  BuildOptions options;
+  options.output = path;
+  options.kenAll = TELMARO_DATA_DIR "/" + townArchive;
+  options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+  return buildMdb(options);
+}
+
 }  // namespace telmaro::mkdb::test

@@ -1,5 +1,5 @@
 // Building and keeping the address index.
-#include "batch/AddressIndexCache.h"
+#include "address/AddressIndexCache.h"
 
 #include "address/AddressIndex.h"
 #include "search/Database.h"
