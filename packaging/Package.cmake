@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # font the windows fall back to, and Qt's platform plugins (a window needs one).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-qpa-plugins")
-# telmaro-mkdb --download checks the server certificates against the system's roots.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+# telmaro-mkdb --download checks the server certificates against the system's roots; Qt's own
+# texts (a text box's context menu, the file dialog) come in Japanese from Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3  # the look-up benchmark's baseline: the sqlite3 shell
   fonts-ipafont-gothic
+  qt6-translations-l10n  # Qt's own texts (a text box's context menu, the file dialog) in Japanese
   librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian
 )
 packages+=("$@")

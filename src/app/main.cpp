@@ -9,6 +9,7 @@
 #include "ui/DataRefresh.h"
 #include "ui/Fonts.h"
 #include "ui/QtStartupServices.h"
+#include "ui/QtTranslations.h"
 #include "ui/frm_main.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   telmaro::installAppIdentity();
   telmaro::installFontSubstitutes();
+  telmaro::installQtTranslations();
 
   telmaro::QtStartupServices services;
   telmaro::SettingsState settings;

@@ -1,12 +1,17 @@
 // The program's identity on the desktop: the desktop entry id, and the icon that every window
 // carries, rendered at build time in each size the icon theme uses, the small ones crisp.
 #include "ui/AppIdentity.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QWidget>
 #include <QtTest>
+
+#include <memory>
 
 class AppIdentityTest : public QObject {
   Q_OBJECT
@@ -19,6 +24,19 @@ class AppIdentityTest : public QObject {
     QWidget window;
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  }
+
+  // What Qt draws by itself speaks Japanese too: the search box's own context menu.
+  void qtsOwnTextsInJapanese() {
+    QVERIFY(telmaro::installQtTranslations());
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);  // without the shortcut
+    }
+    QVERIFY2(texts.contains(u"元に戻す(&U)"_qs) && texts.contains(u"貼り付け(&P)"_qs) && texts.contains(u"すべてを選択"_qs),
+             qPrintable(texts.join(u'|')));
   }
 
   void everySizeIsADrawnPicture() {
