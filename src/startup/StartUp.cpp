@@ -45,7 +45,11 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
   const QString settingsPath = settingsFilePath(where, state.gAppName);
   bool readFailed = false;
   if (services.isOrdinaryFile(settingsPath)) readFailed = F_ReadINI(state, settingsPath);
-  const bool fromFile = services.isOrdinaryFile(settingsPath) && !readFailed;
+  // A settings file that tells no location (none of the program's section, or a directory or file
+  // name missing or empty) counts as none: the database is looked for where it would be without
+  // one, and the file is written afresh once it is found.
+  const bool fromFile = services.isOrdinaryFile(settingsPath) && !readFailed && !state.gMDBpath.isEmpty() &&
+                        !state.gMDBnme.isEmpty();
   if (!fromFile) {
     state.gMDBpath =
         defaultDatabaseDir(where, defaultName, [&](const QString& path) { return services.isOrdinaryFile(path); });
@@ -54,7 +58,7 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
   }
   // A relative directory in the settings file is taken from the program's folder, never from
   // wherever the program was started, and the file goes on recording it as it was given for as
-  // long as the database stays there. An empty one names no place at all (see the loop).
+  // long as the database stays there.
   const QString givenPath = state.gMDBpath;
   if (fromFile) state.gMDBpath = settingsDatabaseDir(givenPath, where.programDir);
   const QString resolvedPath = state.gMDBpath;

@@ -197,30 +197,11 @@ TEST(StartUp, SettingsNamingAValidDatabaseElsewhereAskNothingAndAreWrittenAgain)
   EXPECT_EQ(readFile(dir.file("TELMARO.INI")), ini);
 }
 
-TEST(StartUp, AnEmptyFileNameInTheSettingsAsksNotFound) {
-  TempDir dir;
-  test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
-  writeFile(dir.file("TELMARO.INI"), iniBytes(dir.path() + "/", "", "ZIPDATA"));
-  StartRun run(dir.path());
-  run.services.answers = {false};
-  EXPECT_TRUE(run.start());
-  EXPECT_EQ(questionsOf(run.services), QStringList{kNotFoundQuestion});
-}
-
-TEST(StartUp, ASettingsFileWithTheSectionOnlyAsksNotFound) {
-  TempDir dir;
-  test::makeDatabase(dir.file("TELMARO.MDB"), test::smallPostalData());
-  writeFile(dir.file("TELMARO.INI"), "[TELMARO Section]\r\n");
-  StartRun run(dir.path());
-  run.services.answers = {false};
-  EXPECT_TRUE(run.start());
-  EXPECT_EQ(questionsOf(run.services), QStringList{kNotFoundQuestion});
-}
-
 // A settings file that names a location the program's own way keeps it, even a bad one (the
 // question follows); one that tells no location at all (no section of the program's: empty, junk,
-// in an encoding the reader does not know, or no file but a folder) counts as none: the database
-// beside the program is found and, for a file, the settings are written afresh.
+// in an encoding the reader does not know; the section without a directory or a file name; or
+// no file but a folder) counts as none: the database beside the program is found and, for a
+// file, the settings are written afresh.
 TEST(StartUp, BadSettingsFilesGiveTheQuestionOrTheDefaults) {
   const QByteArray huge(10 * 1024 * 1024, 'x');
   QByteArray junk;
@@ -234,7 +215,10 @@ TEST(StartUp, BadSettingsFilesGiveTheQuestionOrTheDefaults) {
     bool asks;           // the Not found question (else: the defaults, and success)
   } cases[] = {
       {"a 10 MB line", "[TELMARO Section]\r\nMDBpath=" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", false, true},
-      {"a 10 MB line before the keys", "[TELMARO Section]\r\n" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", false, true},
+      {"a 10 MB line, then only the file name", "[TELMARO Section]\r\n" + huge + "\r\nMDBnme=TELMARO.MDB\r\n", false, false},
+      {"the section only", "[TELMARO Section]\r\n", false, false},
+      {"an empty file name", "[TELMARO Section]\r\nMDBpath=/elsewhere/\r\nMDBnme=\r\nTBLnme=ZIPDATA\r\n", false, false},
+      {"the file name only", "[TELMARO Section]\r\nMDBnme=TELMARO.MDB\r\n", false, false},
       {"binary junk", junk, false, false},
       {"an empty file", "", false, false},
       {"UTF-16 with a byte-order mark", utf16, false, false},
@@ -468,22 +452,20 @@ TEST(StartUp, RelativeDirectoriesAreTakenFromTheProgramFolder) {
   }
 }
 
-// An empty MDBpath names no place: neither the current directory nor the program's folder,
-// though both hold a valid TELMARO.MDB.
-TEST(StartUp, AnEmptyDirectoryInTheSettingsAsksNotFound) {
+// An empty MDBpath names no place: the database is looked for beside the program, as without a
+// settings file, never in the current directory, though both hold a valid TELMARO.MDB.
+TEST(StartUp, AnEmptyDirectoryInTheSettingsLooksBesideTheProgram) {
   TempDir program;
   TempDir elsewhere;
   test::makeDatabase(program.file("TELMARO.MDB"), test::smallPostalData());
   test::makeDatabase(elsewhere.file("TELMARO.MDB"), test::smallPostalData());
-  const QByteArray ini = iniBytes("", "TELMARO.MDB", "ZIPDATA");
-  writeFile(program.file("TELMARO.INI"), ini);
+  writeFile(program.file("TELMARO.INI"), iniBytes("", "TELMARO.MDB", "ZIPDATA"));
   InDirectory started(elsewhere.path());
   StartRun run(program.path());
-  run.services.answers = {true, false};
-  run.services.picks = {""};
-  EXPECT_TRUE(run.start());
-  EXPECT_EQ(questionsOf(run.services), QStringList(2, kNotFoundQuestion));
-  EXPECT_EQ(readFile(program.file("TELMARO.INI")), ini);
+  EXPECT_FALSE(run.start());
+  EXPECT_TRUE(run.services.boxes.empty());
+  EXPECT_EQ(run.state.databasePath(), program.path() + "/TELMARO.MDB");
+  EXPECT_EQ(readFile(program.file("TELMARO.INI")), iniBytes(program.path() + "/", "TELMARO.MDB", "ZIPDATA"));
 }
 
 TEST(StartUp, ARelativeDirectoryWithNoDatabaseBesideTheProgramAsks) {
