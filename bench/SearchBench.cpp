@@ -10,8 +10,9 @@
 //                                    for a file from elsewhere (the engine's share of the gap)
 //   first_ms, sqlite_first_ms, x_first  the first search of a fresh process, and SQLite's first
 //                                    in a fresh process of its own
-//   peak_MB, again_peak_MB, kept_MB  resident memory over the idle window: the peak of a first
-//                                    search, of a repeat, and what stays once the list is cleared
+//   peak_MB, again_peak_MB, kept_MB  resident memory over the idle window (its address engine
+//                                    built): the peak of a first search, of a repeat, and what
+//                                    stays once the list is cleared
 // A kanji key is also read by the address engine, which the window builds on a thread of its own
 // once it is shown: in a fresh process the first such search waits for that build (first_ms).
 // Search/<case> runs in a window that is not shown (the rows laid out by the list, not painted);
@@ -137,7 +138,9 @@ struct Window {
   std::unique_ptr<frm_main> w;
 
   // shown: on the screen, each search painted; otherwise the list lays its rows out unseen.
-  explicit Window(bool shown, const QString& path = databasePath()) : shown_(shown) {
+  // warm: the address engine built before the window counts as idle (the first search of a
+  // fresh process is timed without it).
+  explicit Window(bool shown, const QString& path = databasePath(), bool warm = true) : shown_(shown) {
     const QFileInfo file(path);
     settings.gMDBpath = file.absolutePath() + QLatin1Char('/');
     settings.gMDBnme = file.fileName();
@@ -145,6 +148,13 @@ struct Window {
     w->Form_Load();
     if (shown_) w->show();
     QApplication::processEvents();
+    if (!warm) return;
+    // The address engine belongs to the idle window, as it does once a user starts typing: one
+    // address search waits for it (the shown window builds it on a thread, a hidden one then).
+    w->search.gSrchMode = QStringLiteral("KANA");
+    w->TxtSRCH->setText(QStringLiteral("札幌市中央区大通西"));
+    w->F_SERTCH(w->TxtSRCH->text());
+    w->ListView1->rows().clearRows();
   }
 
   // The window's inputs for c; the city list filled as a pick of the prefecture fills it.
@@ -315,7 +325,7 @@ double runChild(const QString& what) {
       }
       // The window as the user meets it: shown and painted before the first search. The first
       // Search/ case then lays its rows out unseen, as its medians do.
-      Window window(true, databasePathOf(c));
+      Window window(true, databasePathOf(c), false);
       window.prepare(c);
       const bool paint = what.startsWith(u"shownfirst:");
       const auto t0 = Clock::now();
