@@ -1,6 +1,8 @@
 // SQLite behind the Connection / Recordset operations of Database.h.
 #include "search/Database.h"
 
+#include "platform/LogIndexUse.h"
+
 #include <QUrl>
 
 #include <fcntl.h>
@@ -44,19 +46,8 @@ class SharedMemoryFiles {
     bool ours = false;
   };
 
-  // The engine keeps a read lock on the index's "dead man switch" byte (offset 128) for as long
-  // as a connection uses the index. A lock of this open file description is tested, since the
-  // process's own record locks would not count against one of the process's own.
   static void removeUnlessUsed(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 128;
-    probe.l_len = 1;
-    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) ::unlink(path.constData());
-    ::close(fd);
+    if (!logIndexInUse(path.constData())) ::unlink(path.constData());
   }
 
   std::mutex mutex_;

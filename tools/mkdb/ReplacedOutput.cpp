@@ -2,6 +2,8 @@
 // names beside it before the new file takes its place.
 #include "mkdb/ReplacedOutput.h"
 
+#include "platform/LogIndexUse.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -26,21 +28,6 @@ bool exists(const std::string& path) {
 long long sizeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// True when a connection of another process uses the log index at path: the engine holds a
-// read lock on its byte 128 for as long as it has the index open.
-bool indexInUse(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = 128;
-  probe.l_len = 1;
-  const bool used = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
-  ::close(fd);
-  return used;
 }
 
 bool busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
@@ -163,7 +150,7 @@ std::optional<std::string> ReplacedOutput::clearBeside() const {
     ::unlink(log.c_str());
   }
   if (exists(index)) {
-    if (indexInUse(index)) return output_ + ": in use by another program (it reads it through a log)";
+    if (logIndexInUse(index.c_str())) return output_ + ": in use by another program (it reads it through a log)";
     ::unlink(index.c_str());
   }
   return std::nullopt;
