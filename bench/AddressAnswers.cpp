@@ -12,11 +12,12 @@
 //       answer; a candidate's texts are written the first time its id is offered and checked
 //       against that on every later offer.
 //   address_answers [--db FILE] --loop N
-//       resolves the first N benchmark lines once, and says how long the build took and how
-//       many bytes of heap the index holds.
+//       resolves the first N benchmark lines once, and says how long the build took, how many
+//       bytes of heap the index holds and how much the process's resident memory grew with it.
 //
 // The database is --db FILE, or TELMARO.MDB in the build directory.
 #include "AddressLines.h"
+#include "ProcessMemory.h"
 #include "address/AddressIndex.h"
 #include "search/Database.h"
 
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<QString> lines = bench::addressLines(db, loop >= 0 ? loop : 100'000);
   const std::size_t heapBefore = heapInUse();
+  const long residentBefore = bench::statusKb("VmRSS:");
   const auto t0 = std::chrono::steady_clock::now();
   std::shared_ptr<const AddressIndex> index;
   {
@@ -258,10 +260,11 @@ int main(int argc, char** argv) {
   }
   const double buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   const std::size_t heapAfter = heapInUse();
+  const long residentAfter = bench::statusKb("VmRSS:");
   if (loop >= 0) {
     const std::size_t decided = resolveLines(*index, lines);
-    std::printf("build_ms %.1f index_heap_bytes %zu lines %zu decided %zu\n", buildMs, heapAfter - heapBefore,
-                lines.size(), decided);
+    std::printf("build_ms %.1f index_heap_bytes %zu index_resident_kB %ld lines %zu decided %zu\n", buildMs,
+                heapAfter - heapBefore, residentAfter - residentBefore, lines.size(), decided);
     return 0;
   }
   Writer writer(out);
