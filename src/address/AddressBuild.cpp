@@ -303,6 +303,7 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
   data->records.reserve(150'000);
   data->codes.reserve(150'000);
   std::vector<std::uint32_t> offices;
+  QHash<QString, std::uint32_t> noteIndex;  // note text -> data->noteTexts index
   // The records come grouped by municipality: the previous record's names are compared as
   // the engine hands them, and the municipality is looked up only when they change.
   QByteArray lastPref, lastCity;
@@ -358,6 +359,15 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
       } else {
         rec.townKana = text(cTownKana);
         rec.note = text(cComment);
+        if (rec.note.size) {
+          const QString note = data->string(rec.note);
+          auto it = noteIndex.constFind(note);
+          if (it == noteIndex.constEnd()) {
+            it = noteIndex.insert(note, std::uint32_t(data->noteTexts.size()));
+            data->noteTexts.push_back(note);
+          }
+          rec.noteText = *it;
+        }
       }
       const std::uint32_t r = std::uint32_t(data->records.size());
       m.records.push_back(r);

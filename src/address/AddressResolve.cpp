@@ -93,18 +93,25 @@ bool mayBePostalCode(QStringView text) {
   return false;
 }
 
-// A postal code's seven digits.
+// A postal code's seven digits, made in one go: every candidate has one.
 QString codeText(std::uint32_t code) {
-  QString text(7, u'0');
-  for (int i = 6; i >= 0; --i, code /= 10) text[i] = QChar(char16_t(u'0' + code % 10));
-  return text;
+  char16_t digits[7];
+  for (int i = 6; i >= 0; --i, code /= 10) digits[i] = char16_t(u'0' + code % 10);
+  return QString(reinterpret_cast<const QChar*>(digits), 7);
 }
 
-// The full-width form of a number, as the data writes chome: 25 → ２５.
-QString wideNumber(std::uint32_t n) {
-  QString digits = QString::number(n);
-  for (QChar& c : digits) c = QChar(char16_t(c.unicode() - u'0' + u'０'));
-  return digits;
+// A chome as the data writes it, full-width digits and 丁目: 25 → ２５丁目.
+QString chomeText(std::uint32_t n) {
+  char16_t text[16];
+  int k = 0;
+  do {
+    text[k++] = char16_t(u'０' + n % 10);
+    n /= 10;
+  } while (n);
+  std::reverse(text, text + k);
+  text[k++] = u'丁';
+  text[k++] = u'目';
+  return QString(reinterpret_cast<const QChar*>(text), k);
 }
 
 class Resolver {
@@ -162,19 +169,20 @@ class Resolver {
     std::size_t i = 0;
     const bool mark = !s_.empty() && s_[0] == u'〒';
     if (mark) ++i;
-    QString digits;
+    char16_t digits[7];
+    int count = 0;
     std::size_t j = i;
-    while (j < s_.size() && digits.size() < 7) {
+    while (j < s_.size() && count < 7) {
       if (isDigit(s_[j])) {
-        digits += QChar(s_[j]);
-      } else if (!(s_[j] == u'-' || s_[j] == kBreak) || digits.isEmpty()) {
+        digits[count++] = s_[j];
+      } else if (!(s_[j] == u'-' || s_[j] == kBreak) || count == 0) {
         break;
       }
       ++j;
     }
-    if (digits.size() != 7 || (j < s_.size() && isDigit(s_[j]))) return mark ? 1 : 0;
+    if (count != 7 || (j < s_.size() && isDigit(s_[j]))) return mark ? 1 : 0;
     if (!mark && j < s_.size() && isMark(s_[j])) return 0;
-    answer_.givenCode = digits;
+    answer_.givenCode = QString(reinterpret_cast<const QChar*>(digits), 7);
     return j;
   }
 
@@ -363,12 +371,13 @@ class Resolver {
 
   // ---- answers --------------------------------------------------------------------------------
 
-  // Appends record r to list as a candidate: the record's own texts, shared, not copied.
+  // Appends record r to list as a candidate: the municipality's texts and the record's note
+  // shared, the record's other texts copied from the index's buffer.
   void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const {
     const Record& rec = d_.records[r];
     const Municipality& m = d_.munis[rec.muni];
     list.push_back(AddressCandidate{rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town),
-                                    d_.string(rec.note), d_.string(rec.business),
+                                    d_.noteText(rec), d_.string(rec.business),
                                     rec.office ? QString() : m.prefectureKana, rec.office ? QString() : m.cityKana,
                                     d_.string(rec.townKana), d_.string(rec.businessKana), m.cityCode});
   }
@@ -592,18 +601,20 @@ class Resolver {
         if (result.town != kNone) {
           answer_.read.town = d_.towns[result.town].key.empty() ? QString() : d_.string(d_.records[d_.recordsOf(d_.towns[result.town]).front()].town);
         }
-        if (result.chome) answer_.read.chome = wideNumber(*result.chome) + QStringLiteral("丁目");
+        if (result.chome) answer_.read.chome = chomeText(*result.chome);
         answer_.read.rest = restFrom(result.restAt);
       }
+      const std::size_t first = answer_.candidates.size();
+      addCandidates(result.records);
       if (result.decided) {
-        const QString code = codeText(d_.records[result.records[*result.decided]].code);
+        // The candidate of the deciding record holds its code already.
+        const QString& code = answer_.candidates[first + *result.decided].code;
         if (decided && *decided != code) allDecidedAlike = false;
         decided = code;
         level = result.level;
       } else {
         allDecidedAlike = false;
       }
-      addCandidates(result.records);
     }
     answer_.level = AddressLevel::Town;
     if (decided && allDecidedAlike) {
@@ -629,16 +640,17 @@ class Resolver {
     const std::uint32_t code = d_.records[offices.front()].code;
     const bool one = std::all_of(offices.begin(), offices.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
     const bool poBox = d_.view(d_.records[offices.front()].town).contains(u"私書箱");
-    std::vector<AddressCandidate> named;
-    for (std::uint32_t r : offices) addCandidate(named, r);
+    // The offices' candidates go after the town's, and are moved before them when they decide.
+    std::vector<AddressCandidate>& list = answer_.candidates;
+    const std::size_t first = list.size();
+    list.reserve(first + offices.size());
+    for (std::uint32_t r : offices) addCandidate(list, r);
     if (one && (poBox || !answer_.code)) {
       // A PO box's own code, or the office's where the town decides none: the office first.
-      answer_.code = named.front().code;
+      std::rotate(list.begin(), list.begin() + std::ptrdiff_t(first), list.end());
+      answer_.code = list.front().code;
       answer_.level = AddressLevel::Business;
-      answer_.candidates.insert(answer_.candidates.begin(), named.begin(), named.end());
-      return;
     }
-    answer_.candidates.insert(answer_.candidates.end(), named.begin(), named.end());
   }
 
   const AddressIndex::Data& d_;

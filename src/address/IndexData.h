@@ -32,6 +32,7 @@ struct Record {
   std::uint32_t code = 0;  // 新郵便番号 as a number
   std::uint32_t muni = kNone;
   TextRef town, note, townKana, business, businessKana;
+  std::uint32_t noteText = kNone;  // its note in Data::noteTexts; kNone when it has none
   bool office = false;
 };
 
@@ -85,6 +86,13 @@ struct AddressIndex::Data {
     return QStringView(texts.data() + t.at, qsizetype(t.size));
   }
   QString string(address::TextRef t) const { return t.size ? view(t).toString() : QString(); }
+
+  // The notes, each text once: a few thousand texts stand for the notes of all the records, and
+  // a candidate shares its note instead of copying it.
+  std::vector<QString> noteTexts;
+  QString noteText(const address::Record& r) const {
+    return r.noteText == address::kNone ? QString() : noteTexts[r.noteText];
+  }
   std::vector<address::Municipality> munis;
   std::vector<address::Town> towns;
   std::vector<std::uint32_t> townRecords;
