@@ -295,6 +295,9 @@ std::u16string canonicalForm(std::u16string_view text) {
 }
 
 bool sameCanonical(std::u16string_view a, std::u16string_view b) {
+  // A name found in a table is almost always written in the text exactly as the table holds
+  // it, without a mark, break or ノ to skip: equal characters have equal canonical forms.
+  if (a == b) return true;
   std::size_t i = 0, j = 0;
   while (true) {
     while (i < a.size() && !canonical(a[i])) ++i;

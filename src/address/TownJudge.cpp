@@ -5,6 +5,9 @@
 #include "address/AddressText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 
 namespace telmaro::address {
 namespace {
@@ -40,11 +43,11 @@ struct NameReading {
   bool afterChome = false;
 };
 
-NameReading readName(std::span<const TownNote> notes, std::u16string_view text) {
+// lead is readNumbers of the text after its 大字 or 字 (oaza characters).
+NameReading readName(std::span<const TownNote> notes, std::u16string_view text, std::size_t oaza,
+                     const AddressNumbers& lead) {
   NameReading found;
-  const std::size_t oaza = oazaPrefix(text);
   const std::u16string_view body = text.substr(oaza);
-  const AddressNumbers lead = readNumbers(body);
   for (const TownNote& note : notes) {
     for (const NoteItem& item : note.items) {
       if (item.name.empty() || item.name.size() <= found.name.size()) continue;
@@ -224,19 +227,30 @@ TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view tex
 TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail) {
   TownVerdict v;
   v.fits.assign(notes.size(), Fit::No);
+  // The most common town: one record with no note. It covers every address of the town, and
+  // the text after the name says nothing more.
+  if (notes.size() == 1 && notes.front().items.empty() && !notes.front().exceptBuildings) {
+    v.fits.front() = Fit::Yes;
+    return v;
+  }
   const bool several = notes.size() > 1;
   bool townHasChome = false;
   for (const TownNote& note : notes) {
     for (const NoteItem& item : note.items) townHasChome |= item.asksChome();
   }
-  const NameReading name = readName(notes, tail.text);
   const std::size_t oaza = oazaPrefix(tail.text);
   const AddressNumbers plain = readNumbers(tail.text.substr(oaza));
-  const AddressNumbers named = name.afterChome ? AddressNumbers{} : readNumbers(tail.text.substr(name.end));
+  const NameReading name = readName(notes, tail.text, oaza, plain);
+  // The numbers after the sub-area's name count only when the text names one.
+  const AddressNumbers named =
+      name.name.empty() || name.afterChome ? AddressNumbers{} : readNumbers(tail.text.substr(name.end));
 
-  // First every record by its own items; then the records that cover the rest.
-  std::vector<bool> coversRest(notes.size(), false);
-  std::vector<AddressLevel> levels(notes.size(), AddressLevel::Town);
+  // First every record by its own items; then the records that cover the rest. The lists of
+  // one judging live on the stack, for a town of the usual few records.
+  std::array<std::byte, 512> buffer;
+  std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+  std::pmr::vector<bool> coversRest(notes.size(), false, &memory);
+  std::pmr::vector<AddressLevel> levels(notes.size(), AddressLevel::Town, &memory);
   Fit othersBest = Fit::No;
   AddressLevel siblingsLevel = AddressLevel::Town;
   for (std::size_t r = 0; r < notes.size(); ++r) {
