@@ -172,7 +172,10 @@ struct Builder {
     d.officeKeys.start(m, offices.size());
     for (std::uint32_t r : offices) {
       const std::u16string key = officeForm(normalised(d.view(d.records[r].town)));
-      if (!key.empty() && key.size() <= kLongestKey) d.officeKeys.insert(m, hashOf(key), key, r);
+      if (!key.empty() && key.size() <= kLongestKey) {
+        d.officeKeys.insert(m, hashOf(key), key, r);
+        muni.offices = true;
+      }
     }
   }
 

@@ -234,6 +234,7 @@ class Resolver {
       }
     }
     std::pmr::vector<MuniReading> readings(&arena_);
+    readings.reserve(4);  // a name form and a shorter one (札幌市中央区, 札幌市), seldom more
     {
       const PrefixHashes ph(s_.substr(at), d_.longestMuni);
       for (std::size_t k = ph.size; k >= 1; --k) {
@@ -241,6 +242,7 @@ class Resolver {
         const std::uint32_t list = d_.muniKeys.find(ph.h[k], s_.substr(at, k));
         if (list == KeyTable::kAbsent) continue;
         MuniReading reading{k, std::pmr::vector<std::uint32_t>(&arena_)};
+        reading.munis.reserve(d_.muniLists[list].size());
         for (std::uint32_t m : d_.muniLists[list]) {
           if (pref == kNone || d_.munis[m].pref == pref) reading.munis.push_back(m);
         }
@@ -272,8 +274,10 @@ class Resolver {
   // The longest town of each municipality that the text names from start on.
   std::pmr::vector<TownHit> findTowns(const std::pmr::vector<std::uint32_t>& munis, std::size_t start) {
     std::pmr::vector<TownHit> hits(&arena_);
+    hits.reserve(munis.size());  // at most one a municipality
     // Where the town's name may begin: at once, after a 大字 or 字, after a street direction.
     std::pmr::vector<std::pair<std::size_t, std::u16string>> starts(&arena_);
+    starts.reserve(2);
     starts.emplace_back(start, std::u16string());
     if (const std::size_t oaza = oazaPrefix(s_.substr(start)); oaza) starts.emplace_back(start + oaza, std::u16string());
     bool directions = false;
@@ -504,13 +508,16 @@ class Resolver {
     const std::u16string_view tail = s_.substr(tailAt);
     out.restAt = tailAt;
     std::pmr::vector<std::uint32_t> towns(&arena_);
+    towns.reserve(2);
     if (hit.numbered != kNone) {
       towns.push_back(hit.numbered);
     } else {
       d_.townKeys.forEach(hit.towns, [&](std::uint32_t t) { towns.push_back(t); });
       if (hit.alsoNumbered != kNone) towns.push_back(hit.alsoNumbered);
     }
-    std::pmr::vector<std::uint32_t> yes(&arena_), maybe(&arena_), all(&arena_);
+    // Every record of the towns judged, in order, with its verdict.
+    std::pmr::vector<std::pair<std::uint32_t, Fit>> fits(&arena_);
+    fits.reserve(d_.towns[towns.front()].count);
     AddressLevel level = AddressLevel::Town;
     for (std::uint32_t t : towns) {
       std::uint32_t judged = t;
@@ -557,27 +564,30 @@ class Resolver {
       }
       out.town = towns.size() == 1 ? t : kNone;
       const std::span<const std::uint32_t> records = d_.recordsOf(town);
-      for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::uint32_t r = records[i];
-        all.push_back(r);
-        if (verdict.fits[i] == Fit::Yes) yes.push_back(r);
-        if (verdict.fits[i] == Fit::Maybe) maybe.push_back(r);
-      }
+      for (std::size_t i = 0; i < records.size(); ++i) fits.emplace_back(records[i], verdict.fits[i]);
       level = verdict.level;
     }
-    std::pmr::vector<std::uint32_t> offered(yes, &arena_);
-    offered.insert(offered.end(), maybe.begin(), maybe.end());
-    if (offered.empty()) {
-      out.records = std::move(all);  // the text names no record of the town: all of them, and no code
+    // Offered: the records that surely fit, then those that may.
+    out.records.reserve(fits.size());
+    for (const auto& [r, fit] : fits) {
+      if (fit == Fit::Yes) out.records.push_back(r);
+    }
+    const std::size_t yes = out.records.size();
+    for (const auto& [r, fit] : fits) {
+      if (fit == Fit::Maybe) out.records.push_back(r);
+    }
+    const bool maybe = out.records.size() > yes;
+    if (out.records.empty()) {
+      // The text names no record of the town: all of them, and no code.
+      for (const auto& [r, fit] : fits) out.records.push_back(r);
       return out;
     }
-    out.records = std::move(offered);
     const std::uint32_t code = d_.records[out.records.front()].code;
     const bool one = std::all_of(out.records.begin(), out.records.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
     if (one) {
       out.decided = 0;
-      out.level = maybe.empty() ? level : AddressLevel::Town;
-      if (!yes.empty()) out.level = level;
+      out.level = maybe ? AddressLevel::Town : level;
+      if (yes) out.level = level;
     }
     return out;
   }
@@ -590,6 +600,7 @@ class Resolver {
       setCityRead(reading, at);
     }
     std::pmr::vector<std::uint32_t> munis(&arena_);
+    munis.reserve(hits.size());
     for (const TownHit& hit : hits) munis.push_back(hit.muni);
 
     std::optional<QString> decided;
@@ -597,15 +608,21 @@ class Resolver {
     AddressLevel level = AddressLevel::Town;
     for (const TownHit& hit : hits) {
       TownResult result = judgeHit(hit);
+      const std::size_t first = answer_.candidates.size();
+      addCandidates(result.records);
       if (hits.size() == 1) {
-        if (result.town != kNone) {
-          answer_.read.town = d_.towns[result.town].key.empty() ? QString() : d_.string(d_.records[d_.recordsOf(d_.towns[result.town]).front()].town);
+        if (result.town != kNone && !d_.towns[result.town].key.empty()) {
+          // The town's name as its first record stores it: that record's candidate (the records
+          // were added in order from first) holds it already when it is offered.
+          const std::uint32_t named = d_.recordsOf(d_.towns[result.town]).front();
+          const auto offered = std::find(result.records.begin(), result.records.end(), named);
+          answer_.read.town = offered != result.records.end()
+                                  ? answer_.candidates[first + std::size_t(offered - result.records.begin())].town
+                                  : d_.string(d_.records[named].town);
         }
         if (result.chome) answer_.read.chome = chomeText(*result.chome);
         answer_.read.rest = restFrom(result.restAt);
       }
-      const std::size_t first = answer_.candidates.size();
-      addCandidates(result.records);
       if (result.decided) {
         // The candidate of the deciding record holds its code already.
         const QString& code = answer_.candidates[first + *result.decided].code;
@@ -627,6 +644,8 @@ class Resolver {
   // Business offices whose address, after the municipality, is the text's.
   void addOffices(const std::pmr::vector<std::uint32_t>& munis, std::size_t after) {
     if (after >= s_.size()) return;
+    // Most municipalities hold no business office: nothing to look up, no key to make.
+    if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
     const std::u16string_view tail = s_.substr(after);
     std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
     const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data()));

@@ -48,6 +48,7 @@ struct Municipality {
   std::uint16_t longestTown = 0;        // the longest town key, in characters
   std::uint64_t townLengths = 0;        // bit k: a town key of k characters (63: 63 or more)
   bool directions = false;              // some town has Kyoto street directions
+  bool offices = false;                 // some business office's address is keyed in it
 };
 
 // A town: the records of one municipality whose town names compare equal, with their notes.
