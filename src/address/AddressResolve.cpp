@@ -521,7 +521,7 @@ class Resolver {
     AddressLevel level = AddressLevel::Town;
     for (std::uint32_t t : towns) {
       std::uint32_t judged = t;
-      TownVerdict verdict;
+      TownVerdict verdict(&arena_);
       std::size_t floorFrom = 0;
       // A building standing in the town, named in the text: its floors decide.
       const std::span<const BuildingName> names = d_.buildingsIn(d_.towns[t]);
@@ -545,17 +545,17 @@ class Resolver {
         }
         if (building != kNone && !twoBuildings) {
           judged = building;
-          verdict = judgeFloors(d_.notesOf(d_.towns[building]), std::u16string_view(tailKey).substr(floorFrom));
+          verdict = judgeFloors(d_.notesOf(d_.towns[building]), std::u16string_view(tailKey).substr(floorFrom), &arena_);
         }
       }
       const Town& town = d_.towns[judged];
       if (judged == t) {
         if (town.floors) {
-          verdict = judgeFloors(d_.notesOf(town), tail);
+          verdict = judgeFloors(d_.notesOf(town), tail, &arena_);
         } else {
           TownTail tt{tail, hit.direction};
           if (tt.direction.empty() && d_.munis[town.muni].directions) tt.direction = directionAfter(tail);
-          verdict = judgeTown(d_.notesOf(town), tt);
+          verdict = judgeTown(d_.notesOf(town), tt, &arena_);
           if (towns.size() == 1) {
             out.chome = verdict.chome;
             out.restAt = tailAt + verdict.consumed;

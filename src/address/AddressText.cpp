@@ -53,6 +53,7 @@ inline char16_t folded(char16_t c) {
       default: return c;
     }
   }
+  if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFEE0);  // full-width ASCII, then as ASCII
   if (c < 0x80) {
     if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
     if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') return kBlank;
@@ -60,7 +61,6 @@ inline char16_t folded(char16_t c) {
     if (c == u'(' || c == u')' || c == u'[' || c == u']') return 0;
     return c;
   }
-  if (c >= 0xFF01 && c <= 0xFF5E) return folded(char16_t(c - 0xFEE0));  // full-width ASCII
   return foldedOther(c);
 }
 

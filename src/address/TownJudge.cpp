@@ -5,9 +5,6 @@
 #include "address/AddressText.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <memory_resource>
 
 namespace telmaro::address {
 namespace {
@@ -202,8 +199,10 @@ FloorReading readFloor(std::u16string_view text) {
   return {};
 }
 
-TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view text) {
-  TownVerdict v;
+TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view text,
+                        std::pmr::memory_resource* memory) {
+  TownVerdict v(memory);
+  v.fits.reserve(notes.size());
   v.level = AddressLevel::Building;
   const FloorReading floor = readFloor(text);
   for (const TownNote& note : notes) {
@@ -224,8 +223,8 @@ TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view tex
   return v;
 }
 
-TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail) {
-  TownVerdict v;
+TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail, std::pmr::memory_resource* memory) {
+  TownVerdict v(memory);
   v.fits.assign(notes.size(), Fit::No);
   // The most common town: one record with no note. It covers every address of the town, and
   // the text after the name says nothing more.
@@ -245,12 +244,9 @@ TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail) {
   const AddressNumbers named =
       name.name.empty() || name.afterChome ? AddressNumbers{} : readNumbers(tail.text.substr(name.end));
 
-  // First every record by its own items; then the records that cover the rest. The lists of
-  // one judging live on the stack, for a town of the usual few records.
-  std::array<std::byte, 512> buffer;
-  std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
-  std::pmr::vector<bool> coversRest(notes.size(), false, &memory);
-  std::pmr::vector<AddressLevel> levels(notes.size(), AddressLevel::Town, &memory);
+  // First every record by its own items; then the records that cover the rest.
+  std::pmr::vector<bool> coversRest(notes.size(), false, memory);
+  std::pmr::vector<AddressLevel> levels(notes.size(), AddressLevel::Town, memory);
   Fit othersBest = Fit::No;
   AddressLevel siblingsLevel = AddressLevel::Town;
   for (std::size_t r = 0; r < notes.size(); ++r) {

@@ -7,6 +7,7 @@
 #include "address/TownNote.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,17 +50,21 @@ struct TownTail {
 
 // The verdict on each record of a town, and what decided it.
 struct TownVerdict {
-  std::vector<Fit> fits;                     // one per record of the town
+  explicit TownVerdict(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : fits(memory) {}
+  std::pmr::vector<Fit> fits;                // one per record of the town
   telmaro::AddressLevel level = telmaro::AddressLevel::Town;  // the level a decision would have
   std::optional<std::uint32_t> chome;        // the chome the address was read to name
   std::size_t consumed = 0;                  // the characters of text read (sub-area, chome)
 };
 
 // Judges each record's note against tail. A record whose note is empty covers, in a town of
-// several records, what the others do not (as （その他） does).
-TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail);
+// several records, what the others do not (as （その他） does). The verdict's list is allocated
+// from memory.
+TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail,
+                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // Judges the records of a building town (every note a floor) by the floor in text.
-TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view text);
+TownVerdict judgeFloors(std::span<const TownNote> notes, std::u16string_view text,
+                        std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 }  // namespace telmaro::address

@@ -147,7 +147,7 @@ TEST(TownNote, NumberRangeFit) {
 }
 
 // Verdicts as a string: Y, ? or - a record.
-std::string shownFits(const std::vector<Fit>& fits) {
+std::string shownFits(std::span<const Fit> fits) {
   std::string out;
   for (Fit f : fits) out += f == Fit::Yes ? 'Y' : f == Fit::Maybe ? '?' : '-';
   return out;
