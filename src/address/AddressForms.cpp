@@ -143,8 +143,9 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
   return forms;
 }
 
-std::size_t officeFormInto(std::u16string_view text, char16_t* out) {
+std::size_t officeFormInto(std::u16string_view text, char16_t* out, std::uint64_t& hash) {
   std::size_t n = 0;
+  hash = kHashStart;
   text = text.substr(oazaPrefix(text));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -152,18 +153,23 @@ std::size_t officeFormInto(std::u16string_view text, char16_t* out) {
     if (isMark(c)) {
       std::size_t j = i + 1;
       while (j < text.size() && text[j] == kBreak) ++j;
-      if (j < text.size() && isDigit(text[j])) out[n++] = u'-';
+      if (j < text.size() && isDigit(text[j])) {
+        out[n++] = u'-';
+        hash = hashOn(hash, u'-');
+      }
       continue;
     }
     const bool floor = c == u'階' && n > 0 && isDigit(out[n - 1]);
     out[n++] = floor ? u'F' : c;
+    hash = hashOn(hash, out[n - 1]);
   }
   return n;
 }
 
 std::u16string officeForm(std::u16string_view text) {
   std::u16string out(text.size(), u'\0');
-  out.resize(officeFormInto(text, out.data()));
+  std::uint64_t hash;
+  out.resize(officeFormInto(text, out.data(), hash));
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
 // a floor N階 written NF, breaks and a leading 大字 or 字 left out.
 std::u16string officeForm(std::u16string_view normalisedText);
 // The same into out, which has room for normalisedText.size() characters; returns the length.
-std::size_t officeFormInto(std::u16string_view normalisedText, char16_t* out);
+// hash is set to hashOf() of the form, worked out as it is written.
+std::size_t officeFormInto(std::u16string_view normalisedText, char16_t* out, std::uint64_t& hash);
 
 // For a town name of the form "小菅村の次に１～６６３番地がくる場合" in the municipality city: the
 // range as written (１～６６３番地). Otherwise std::nullopt.

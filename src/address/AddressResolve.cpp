@@ -380,10 +380,11 @@ class Resolver {
   void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const {
     const Record& rec = d_.records[r];
     const Municipality& m = d_.munis[rec.muni];
-    list.push_back(AddressCandidate{rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town),
-                                    d_.noteText(rec), d_.string(rec.business),
-                                    rec.office ? QString() : m.prefectureKana, rec.office ? QString() : m.cityKana,
-                                    d_.string(rec.townKana), d_.string(rec.businessKana), m.cityCode});
+    // Made in place in the list, field by field as AddressCandidate declares them.
+    list.emplace_back(rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town), d_.noteText(rec),
+                      d_.string(rec.business), rec.office ? QString() : m.prefectureKana,
+                      rec.office ? QString() : m.cityKana, d_.string(rec.townKana), d_.string(rec.businessKana),
+                      m.cityCode);
   }
 
   void addCandidates(std::span<const std::uint32_t> records) {
@@ -648,9 +649,9 @@ class Resolver {
     if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
     const std::u16string_view tail = s_.substr(after);
     std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
-    const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data()));
+    std::uint64_t h = 0;
+    const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data(), h));
     if (key.empty()) return;
-    const std::uint64_t h = hashOf(key);
     std::pmr::vector<std::uint32_t> offices(&arena_);
     for (std::uint32_t m : munis) {
       d_.officeKeys.forEach(d_.officeKeys.find(m, h, key), [&](std::uint32_t r) { offices.push_back(r); });

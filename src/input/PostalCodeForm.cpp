@@ -26,26 +26,29 @@ char16_t asciiDigit(char16_t c) {
 }  // namespace
 
 std::optional<QString> postalCodeForm(QStringView text) {
-  QString ascii;
-  ascii.reserve(text.size());
+  // Written in place: the form is never longer than the text.
+  QString ascii(text.size(), Qt::Uninitialized);
+  QChar* out = ascii.data();
+  qsizetype n = 0;
   bool digitSeen = false;
   bool markSeen = false;
   for (QChar qc : text) {
     const char16_t c = qc.unicode();
     if (isBlank(c)) continue;
     if (c == u'〒') {
-      if (markSeen || !ascii.isEmpty()) return std::nullopt;
+      if (markSeen || n > 0) return std::nullopt;
       markSeen = true;
     } else if (const char16_t d = asciiDigit(c)) {
-      ascii.append(QChar(d));
+      out[n++] = QChar(d);
       digitSeen = true;
     } else if (isHyphenLike(c)) {
-      ascii.append(u'-');
+      out[n++] = QChar(u'-');
     } else {
       return std::nullopt;
     }
   }
   if (!digitSeen) return std::nullopt;
+  ascii.truncate(n);
   return ascii;
 }
 
