@@ -116,7 +116,7 @@ QString chomeText(std::uint32_t n) {
 
 class Resolver {
  public:
-  Resolver(const AddressIndex::Data& d, QStringView source) : d_(d), source_(source), text_(&arena_) {}
+  Resolver(const AddressIndex::Data& d, QStringView source) : d_(d), source_(source) {}
 
   AddressAnswer run() {
     if (source_.isEmpty() || source_.size() > kMaxAddressText) return {};
@@ -678,7 +678,12 @@ class Resolver {
   // The working lists of one resolve live here, so that a resolve allocates almost nothing.
   std::array<std::byte, 16384> buffer_;
   std::pmr::monotonic_buffer_resource arena_{buffer_.data(), buffer_.size()};
-  NormalText text_;
+  // The normalised text, in buffers each thread keeps from one resolve to the next.
+  NormalText& text_ = threadText();
+  static NormalText& threadText() {
+    thread_local NormalText text;
+    return text;
+  }
   std::u16string_view s_;
   AddressAnswer answer_;
 };
