@@ -11,9 +11,10 @@
 //       a file, one text a line, or a directory, one text a file (a fuzz corpus). One line an
 //       answer; a candidate's texts are written the first time its id is offered and checked
 //       against that on every later offer.
-//   address_answers [--db FILE] --loop N
-//       resolves the first N benchmark lines once, and says how long the build took, how many
-//       bytes of heap the index holds and how much the process's resident memory grew with it.
+//   address_answers [--db FILE] --loop N [--rounds R]
+//       resolves the first N benchmark lines once (R times), and says how long the build took,
+//       how many bytes of heap the index holds and how much the process's resident memory grew
+//       with it, and, with --rounds, the least and the median processor time of a round.
 //
 // The database is --db FILE, or TELMARO.MDB in the build directory.
 #include "AddressLines.h"
@@ -29,7 +30,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -59,6 +62,13 @@ std::string field(const QString& s) {
     }
   }
   return out;
+}
+
+// This thread's processor time in milliseconds.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 std::string optional(const std::optional<QString>& s) { return s ? field(*s) : "-"; }
@@ -224,6 +234,7 @@ int main(int argc, char** argv) {
   QString db = QStringLiteral(TELMARO_BENCH_DB);
   const char* out = nullptr;
   int loop = -1;
+  int rounds = 1;
   std::vector<QString> extra;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--db") && i + 1 < argc) {
@@ -232,6 +243,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     } else if (!std::strcmp(argv[i], "--loop") && i + 1 < argc) {
       loop = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else {
       extra.push_back(QString::fromLocal8Bit(argv[i]));
     }
@@ -262,7 +275,15 @@ int main(int argc, char** argv) {
   const std::size_t heapAfter = heapInUse();
   const long residentAfter = bench::statusKb("VmRSS:");
   if (loop >= 0) {
-    const std::size_t decided = resolveLines(*index, lines);
+    std::size_t decided = 0;
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+      const double t0 = threadMs();
+      decided = resolveLines(*index, lines);
+      ms.push_back(threadMs() - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (rounds > 1) std::printf("round_ms least %.1f median %.1f\n", ms.front(), ms[ms.size() / 2]);
     std::printf("build_ms %.1f index_heap_bytes %zu index_resident_kB %ld lines %zu decided %zu\n", buildMs,
                 heapAfter - heapBefore, residentAfter - residentBefore, lines.size(), decided);
     return 0;
