@@ -471,9 +471,15 @@ class Resolver {
     return out;
   }
 
+  // One municipality read: its own name, and its prefecture's when the text leaves it out.
+  void setOneCityRead(std::uint32_t m) {
+    answer_.read.prefecture = d_.munis[m].prefecture;
+    answer_.read.city = d_.munis[m].city;
+  }
+
   void setCityRead(const MuniReading& reading, std::size_t at) {
     if (reading.munis.size() == 1) {
-      answer_.read.city = d_.munis[reading.munis.front()].city;
+      setOneCityRead(reading.munis.front());
     } else {
       answer_.read.city = typed(at, at + reading.length);
     }
@@ -596,7 +602,7 @@ class Resolver {
   void townAnswer(const MuniReading& reading, std::size_t at, const std::pmr::vector<TownHit>& hits) {
     const std::size_t after = at + reading.length;
     if (hits.size() == 1) {
-      answer_.read.city = d_.munis[hits.front().muni].city;
+      setOneCityRead(hits.front().muni);
     } else {
       setCityRead(reading, at);
     }

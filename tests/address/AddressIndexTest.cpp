@@ -347,10 +347,11 @@ TEST(AddressIndex, Reading) {
     const char* rest;
   } cases[] = {
       {u"北海道札幌市中央区大通西25丁目3-1", "北海道 札幌市中央区 大通西 ２５丁目 3-1", "3-1"},
-      {u"札幌市中央区大通西２５－３－１", "札幌市中央区 大通西 ２５丁目 ３－１", "３－１"},
-      {u"鷹栖町南１条 1丁目", "上川郡鷹栖町 南一条 1丁目", "1丁目"},
+      {u"札幌市中央区大通西２５－３－１", "北海道 札幌市中央区 大通西 ２５丁目 ３－１", "３－１"},
+      {u"鷹栖町南１条 1丁目", "北海道 上川郡鷹栖町 南一条 1丁目", "1丁目"},
       {u"東京都新宿区西新宿2-6-1 新宿住友ビル30階", "東京都 新宿区 西新宿 2-6-1 新宿住友ビル30階",
        "2-6-1 新宿住友ビル30階"},
+      // Several municipalities of the name: no prefecture to tell.
       {u"中央区中央1-1", "中央区", ""},
   };
   for (const auto& c : cases) {
@@ -381,8 +382,9 @@ TEST(AddressIndex, CandidatesCarryTheStoredFields) {
 // showing its own database's text.
 TEST(AddressIndex, TheUtf8EditionAnswersAlike) {
   const auto codes = [](const AddressAnswer& a) {
-    std::string out = addressLevelName(a.level).toStdString() + " " + codeOf(a);
-    for (const AddressCandidate& c : a.candidates) out += " " + c.code.toStdString();
+    std::string out = addressLevelName(a.level).toStdString();
+    out.append(" ").append(codeOf(a));
+    for (const AddressCandidate& c : a.candidates) out.append(" ").append(c.code.toStdString());
     return out;
   };
   const char16_t* texts[] = {

@@ -79,11 +79,11 @@ void AddressSearchWindowTest::decidedAddressIsPicked_data() {
   QTest::newRow("chome") << u"北海道札幌市中央区大通西25丁目"_qs << u"064-0820"_qs
                          << u"北海道 札幌市中央区 大通西 ２５丁目"_qs;
   QTest::newRow("chome-block-house") << u"札幌市中央区大通西3-7"_qs << u"060-0042"_qs
-                                     << u"札幌市中央区 大通西 ３丁目 7"_qs;
+                                     << u"北海道 札幌市中央区 大通西 ３丁目 7"_qs;
   QTest::newRow("building floor") << u"新宿区西新宿2-6-1 新宿住友ビル 30階"_qs << u"163-0230"_qs
-                                  << u"新宿区 西新宿 2-6-1 新宿住友ビル 30階"_qs;
+                                  << u"東京都 新宿区 西新宿 2-6-1 新宿住友ビル 30階"_qs;
   QTest::newRow("PO box") << u"札幌市中央区北一条西9丁目1-5（札幌中央郵便局私書箱第29号）"_qs << u"060-8703"_qs
-                          << u"札幌市中央区 北一条西 ９丁目 1-5（札幌中央郵便局私書箱第29号）"_qs;
+                          << u"北海道 札幌市中央区 北一条西 ９丁目 1-5（札幌中央郵便局私書箱第29号）"_qs;
   // A town with one record: the name is all there is to read, and LblKN keeps the key.
   QTest::newRow("town") << u"東京都新宿区西新宿"_qs << u"160-0023"_qs << u"東京都新宿区西新宿"_qs;
 }
