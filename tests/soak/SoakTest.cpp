@@ -6,10 +6,12 @@
 //
 // Memory: the searches begin with the whole country in the list, the run's high-water mark, and
 // every reading is taken with the same rows in the list, after the allocator has handed its free
-// pages back. What still grows is bounded: the fonts' glyph caches and Qt's text caches fill as
-// new characters and city names are seen, quickly at first and then not at all (in a trial run
-// of 80,000 searches the resident memory rose about 1 MB between the 2,000th and the 30,000th
-// search and stayed flat after). A connection, a record set or a list of rows left behind per
+// pages back; the longest texts come next, so that buffers kept at the size of the longest text
+// read so far are at theirs (the address engine keeps some 300 kB for a text of 10,000
+// characters, which a random run otherwise meets at a random point). What still grows is
+// bounded: the fonts' glyph caches and Qt's text caches fill as new characters and city names are
+// seen, quickly at first and then not at all (in a trial run of 80,000 searches the resident
+// memory rose about 1 MB between the 2,000th and the 30,000th search and stayed flat after). A connection, a record set or a list of rows left behind per
 // search would cost far more than the allowances; the heap allowance also catches a few bytes
 // kept per key release.
 #include "ui/UiTestSupport.h"
@@ -115,12 +117,17 @@ QString randomDigits(Random& r) {
 // Text that no one should type: quotes, brackets, SQL and pattern characters, kana, kanji,
 // blanks, now and then a long run and rarely ten thousand characters. The characters come from
 // a fixed set, so the fonts' glyph caches fill early in the run.
-QString randomJunk(Random& r) {
+constexpr int kLongestJunk = 10000;
+
+QString junkOfLength(Random& r, int n) {
   static const QString kChars = QStringLiteral("'\"[];-%_*?\\/()<>,.:=!@#$&|^~{} aZk9ｱｼﾝﾞ　東京都新宿区");
   QString out;
-  const int n = r.percent(1) ? 10000 : r.percent(3) ? 200 + r.below(300) : r.below(30);
   for (int i = 0; i < n; ++i) out += kChars[r.below(int(kChars.size()))];
   return out;
+}
+
+QString randomJunk(Random& r) {
+  return junkOfLength(r, r.percent(1) ? kLongestJunk : r.percent(3) ? 200 + r.below(300) : r.below(30));
 }
 
 // The heap in use: small blocks and mapped ones.
@@ -158,6 +165,10 @@ class SoakTest : public QObject {
   int rowCount() const { return window_->ListView1->rows().rowCount(); }
   // The whole country through the city search with no city chosen, answered Yes.
   void wholeCountry();
+  // The longest text the run types, through every match kind and entry point: what is kept at
+  // the size of the longest text read so far (the search passes' and the address engine's
+  // buffers, Qt's for the box and the label) has its full size before the first reading.
+  void longestTexts();
   // Memory, read after the same search each time, so that the list holds the same rows.
   Memory measure();
   // Fails when memory grew by more than the allowances; only printed in the sanitized build,
@@ -210,6 +221,22 @@ void SoakTest::wholeCountry() {
   QCOMPARE(rowCount(), kWholeCountry);
 }
 
+void SoakTest::longestTexts() {
+  Random r(kSeed + 2);
+  boxes_.answer = false;
+  for (int kind = 0; kind < 3; ++kind) {
+    w().optSR[std::size_t(kind)]->click();
+    for (int entry = 0; entry < 3; ++entry) {
+      w().TxtSRCH->setText(junkOfLength(r, kLongestJunk));
+      QTest::keyRelease(w().TxtSRCH, Qt::Key_A);
+      if (entry == 0) w().BtnSERCH->click();
+      if (entry == 1) QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
+      if (entry == 2) w().BtnCITY->click();
+    }
+  }
+  QVERIFY(boxes_.oks.isEmpty());
+}
+
 SoakTest::Memory SoakTest::measure() {
   w().cmbKEN->setCurrentIndex(0);
   w().cmbKEN_Click();
@@ -244,6 +271,7 @@ void SoakTest::randomSearches() {
   QElapsedTimer clock;
   clock.start();
   wholeCountry();
+  longestTexts();
   Memory early;
   long rows = 0, broad = 0;
   qint64 broadMs = 0;
