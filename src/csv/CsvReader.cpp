@@ -307,6 +307,15 @@ bool CsvReader::next(CsvRecord& record) {
   record.wholeInput = false;
   record.cells.clear();
 
+  // Moves on to next, where the record ends: its lines counted, its size taking in what was
+  // dropped of it, which stood before the next record.
+  const auto passRecord = [&] {
+    countLines(pos_, next);
+    record.size = next - pos_ + dropped_;
+    base_ += dropped_;
+    pos_ = next;
+  };
+
   if (scan == Scan::Unterminated) {
     // The record ends at its first line break; the lines after it are read again.
     const bool skipped = tooLongCell_ > 0 || recordTooLong_;
@@ -321,10 +330,7 @@ bool CsvReader::next(CsvRecord& record) {
     }
     record.bytes = skipped ? QByteArray() : buffer_.mid(pos_, at - pos_);
     record.fault = CsvFault::UnterminatedQuote;
-    countLines(pos_, next);
-    record.size = next - pos_ + dropped_;
-    base_ += dropped_;  // the dropped bytes stood before the next record
-    pos_ = next;
+    passRecord();
     return true;
   }
 
@@ -333,19 +339,13 @@ bool CsvReader::next(CsvRecord& record) {
     record.bytes.clear();
     record.fault = tooLongCell_ > 0 ? CsvFault::CellTooLong : CsvFault::RecordTooLong;
     record.faultDetail = tooLongCell_;
-    countLines(pos_, next);
-    record.size = next - pos_ + dropped_;
-    base_ += dropped_;  // the dropped bytes stood before the next record
-    pos_ = next;
+    passRecord();
     return true;
   }
 
   record.bytes.resize(end - pos_);
   std::memcpy(record.bytes.data(), buffer_.constData() + pos_, std::size_t(end - pos_));
-  countLines(pos_, next);
-  record.size = next - pos_ + dropped_;
-  base_ += dropped_;  // the dropped bytes stood before the next record
-  pos_ = next;
+  passRecord();
   decodeCells(record);
   return true;
 }
