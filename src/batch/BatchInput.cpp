@@ -5,27 +5,17 @@
 #include "csv/TextCodec.h"
 
 #include <QBuffer>
-#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace telmaro {
-namespace {
-
-QString utf8Text(QByteArrayView bytes) {
-  // A U+FEFF at the start is the cell's own: QString::fromUtf8 would drop it.
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  return decoder.decode(bytes);
-}
-
-}  // namespace
 
 QString BatchInput::cell(int record, int cell) const {
   const Record& r = records[std::size_t(record)];
   if (cell < 0 || cell >= r.cellCount) return QString();
   const std::size_t k = std::size_t(r.firstCell + cell);
   const qint64 from = k == 0 ? 0 : cellEnds[k - 1];
-  return utf8Text(QByteArrayView(cellText).sliced(from, cellEnds[k] - from));
+  return codec::utf8Text(QByteArrayView(cellText).sliced(from, cellEnds[k] - from));
 }
 
 QByteArrayView BatchInput::recordBytes(int record) const {

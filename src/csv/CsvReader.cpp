@@ -4,7 +4,6 @@
 #include "csv/TextCodec.h"
 
 #include <QIODevice>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -27,14 +26,6 @@ bool hasHighByte(const char* p, qsizetype n) {
 
 std::string_view view(const QByteArray& bytes, qsizetype from, qsizetype to) {
   return std::string_view(bytes.constData() + from, std::size_t(to - from));
-}
-
-// The text of UTF-8 bytes, a U+FEFF at their start kept as the cell's own (QString::fromUtf8
-// would drop it as a byte-order mark).
-QString utf8Text(std::string_view bytes) {
-  thread_local QStringDecoder decoder(QStringDecoder::Utf8,
-                                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 // Where the last line of bytes begins (after its last line break).
@@ -403,7 +394,7 @@ void CsvReader::decodeCells(CsvRecord& record) {
       raw = std::string_view(scratch_.constData(), std::size_t(scratch_.size()));
     }
     if (utf8) {
-      record.cells.push_back(utf8Text(raw));
+      record.cells.push_back(codec::utf8Text(raw));
       continue;
     }
     if (!hasHighByte(raw.data(), qsizetype(raw.size()))) {
@@ -416,7 +407,7 @@ void CsvReader::decodeCells(CsvRecord& record) {
       notText(int(k) + 1, NotTextCause::InvalidBytes);
       return;
     }
-    record.cells.push_back(utf8Text(*text));
+    record.cells.push_back(codec::utf8Text(*text));
   }
 
   if (firstCells_ < 0) {

@@ -2,6 +2,8 @@
 // converting a cell, so each thread keeps one per direction for its lifetime.
 #include "csv/TextCodec.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -77,6 +79,12 @@ bool isValidUtf8(std::string_view bytes) {
     i += extra + 1;
   }
   return true;
+}
+
+QString utf8Text(QByteArrayView bytes) {
+  thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
 }
 
 std::optional<std::string> decodeCp932(std::string_view bytes, size_t& badOffset) {

@@ -1,8 +1,11 @@
 // The two encodings the program reads and writes besides UTF-16: UTF-8, and code page 932, the
 // Microsoft form of Shift_JIS in which Japanese spreadsheet programs save CSV files and Japan
-// Post writes its classic files. Conversion goes through iconv; these functions hold no state
+// Post writes its classic files. Code page 932 goes through iconv; these functions hold no state
 // across calls and may run on any thread.
 #pragma once
+
+#include <QByteArrayView>
+#include <QString>
 
 #include <cstddef>
 #include <optional>
@@ -13,6 +16,10 @@ namespace telmaro::codec {
 
 // True when bytes is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+
+// The text of UTF-8 bytes, a U+FEFF at their start kept as a character of the text (a cell's
+// own: QString::fromUtf8 would drop it as a byte-order mark).
+QString utf8Text(QByteArrayView bytes);
 
 // Code page 932 to UTF-8. On an invalid or incomplete sequence returns std::nullopt and sets
 // badOffset to the offset of its first byte (0 when iconv lacks the code page).
