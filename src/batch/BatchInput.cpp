@@ -23,11 +23,6 @@ QByteArrayView BatchInput::recordBytes(int record) const {
   return QByteArrayView(bytes).sliced(r.offset, r.size - r.ending);
 }
 
-QByteArrayView BatchInput::wholeRecord(int record) const {
-  const Record& r = records[std::size_t(record)];
-  return QByteArrayView(bytes).sliced(r.offset, r.size);
-}
-
 QByteArrayView BatchInput::lineEnding(int record) const {
   const Record& r = records[std::size_t(record)];
   return QByteArrayView(bytes).sliced(r.offset + r.size - r.ending, r.ending);

@@ -43,9 +43,8 @@ struct BatchInput {
   int cellCount(int record) const { return records[std::size_t(record)].cellCount; }
   // The text of a record's cell; empty past its cells.
   QString cell(int record, int cell) const;
-  // The record's bytes as they were, without and with its line ending; and the ending alone.
+  // The record's bytes as they were, without its line ending; and the ending alone.
   QByteArrayView recordBytes(int record) const;
-  QByteArrayView wholeRecord(int record) const;
   QByteArrayView lineEnding(int record) const;
   // The record's bytes as text however they are: bytes the encoding does not hold become U+FFFD.
   QString recordText(int record) const;

@@ -139,49 +139,36 @@ QByteArray BatchTable::saved(std::span<const BatchField> fields, BatchSaveForm f
   const BatchInput& in = *input_;
   const bool asInput = form == BatchSaveForm::AsInput;
   // Each record's bytes are kept as they were unless the form asks for another separator or
-  // encoding: then a CSV record in code page 932 is turned into UTF-8 as it stands (quotes and
-  // all), and a TSV record is written afresh from its cells.
+  // encoding: then a TSV record is written afresh from its cells (one without cells as its
+  // text), and a CSV record in code page 932 is turned into UTF-8 as it stands (quotes and all).
   const bool rewrite = !asInput && in.separator != ',';
-  const bool transcode = !asInput && !rewrite && in.encoding != TextEncoding::Utf8;
+  const bool transcode = !asInput && in.encoding != TextEncoding::Utf8;
   CsvWriter writer(asInput ? in.separator : ',', asInput ? in.encoding : TextEncoding::Utf8);
   QByteArray out;
-  if (asInput ? in.byteOrderMark : true) out += CsvWriter::byteOrderMark();
+  if (!asInput || in.byteOrderMark) out += CsvWriter::byteOrderMark();
   std::vector<QString> cells, added;
+  QByteArray transcoded;
   for (int r = 0; r < rowCount(); ++r) {
     const BatchRow& row = rows_[std::size_t(r)];
+    // Faulty, blank and pending rows get nothing added.
     const bool withCells = row.kind == BatchRowKind::Header || row.kind == BatchRowKind::Converted;
     if (withCells) {
       addedCells(r, fields, added);
     } else {
       added.clear();
     }
-    if (row.kind == BatchRowKind::Faulty || row.kind == BatchRowKind::Blank ||
-        row.kind == BatchRowKind::Pending) {
-      // As it was read; for another form its cells written afresh, or its text in UTF-8.
-      if (asInput) {
-        out += in.wholeRecord(r);
-      } else if (rewrite && in.cellCount(r) > 0) {
-        cells.clear();
-        for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
-        writer.appendCells(out, cells);
-        out += in.lineEnding(r);
-      } else if (in.encoding == TextEncoding::Utf8) {
-        out += in.wholeRecord(r);
-      } else {
-        out += lenientText(in.recordBytes(r), in.encoding).toUtf8();
-        out += in.lineEnding(r);
-      }
-      continue;
-    }
-    if (rewrite) {
+    if (rewrite && (withCells || in.cellCount(r) > 0)) {
       cells.clear();
       for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
       cells.insert(cells.end(), added.begin(), added.end());
       writer.appendCells(out, cells);
       out += in.lineEnding(r);
     } else {
-      const QByteArray bytes =
-          transcode ? lenientText(in.recordBytes(r), in.encoding).toUtf8() : in.recordBytes(r).toByteArray();
+      QByteArrayView bytes = in.recordBytes(r);
+      if (transcode) {
+        transcoded = lenientText(bytes, in.encoding).toUtf8();
+        bytes = transcoded;
+      }
       writer.appendRecord(out, bytes, added, in.lineEnding(r));
     }
   }
