@@ -105,6 +105,11 @@ QString BatchTable::fieldText(int r, BatchField field) const {
 }
 
 void BatchTable::addedCells(int r, std::span<const BatchField> fields, std::vector<QString>& cells) const {
+  // A converted row's outcome is made once for all its fields, not once a field.
+  if (rows_[std::size_t(r)].kind == BatchRowKind::Converted) {
+    batchFieldTexts(outcome(r), fields, cells);
+    return;
+  }
   cells.clear();
   for (BatchField field : fields) cells.push_back(fieldText(r, field));
 }
