@@ -7,7 +7,7 @@
 
 #include <QIODevice>
 
-#include <deque>
+#include <vector>
 
 namespace telmaro {
 namespace {
@@ -24,7 +24,7 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
 
   // The first records are read ahead: the column is told from them, and so is whether the
   // list has one cell or several.
-  std::deque<CsvRecord> ahead;
+  std::vector<CsvRecord> ahead;
   CsvRecord record;
   while (int(ahead.size()) < kProposalSample && reader.next(record)) ahead.push_back(record);
   int listCells = 0;
@@ -41,8 +41,7 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
       return report;
     }
   } else {
-    const std::vector<CsvRecord> sample(ahead.begin(), ahead.end());
-    const ColumnProposal proposal = proposeColumn(sample, resolve, options.header);
+    const ColumnProposal proposal = proposeColumn(ahead, resolve, options.header);
     report.columnFound = proposal.column.has_value();
     report.column = proposal.column.value_or(0);
   }
@@ -61,10 +60,10 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
     out.clear();
   };
 
+  std::size_t nextAhead = 0;
   while (!report.writeError) {
-    if (!ahead.empty()) {
-      record = std::move(ahead.front());
-      ahead.pop_front();
+    if (nextAhead < ahead.size()) {
+      record = std::move(ahead[nextAhead++]);
     } else if (!reader.next(record)) {
       break;
     }
