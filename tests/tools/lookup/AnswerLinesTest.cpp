@@ -85,7 +85,7 @@ TEST(AnswerLines, PlainColumnsShowTheDecidedRecordOrWhatTheCandidatesShare) {
   for (const Case& c : cases) EXPECT_EQ(lineOf(AnswerLines::Form::Plain, c.input, c.answer), c.line) << c.what;
 }
 
-TEST(AnswerLines, JsonKeepsEveryCharacterAndTheIssuesKeyOrder) {
+TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   // Every control character, the two that JSON escapes by name, and characters beyond the
   // BMP, in the input and in the records' texts.
   QString awkward;
