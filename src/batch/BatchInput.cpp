@@ -93,20 +93,8 @@ std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOpti
 
 QString lenientText(QByteArrayView bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) return QString::fromUtf8(bytes);  // replaces what is not UTF-8
-  QString text;
-  std::string_view rest(bytes.data(), std::size_t(bytes.size()));
-  while (!rest.empty()) {
-    size_t bad = 0;
-    if (const std::optional<std::string> whole = codec::decodeCp932(rest, bad)) {
-      text += QString::fromStdString(*whole);
-      break;
-    }
-    size_t unused = 0;
-    if (bad > 0) text += QString::fromStdString(codec::decodeCp932(rest.substr(0, bad), unused).value_or(""));
-    text += QChar(QChar::ReplacementCharacter);
-    rest.remove_prefix(std::min(rest.size(), bad + 1));
-  }
-  return text;
+  return QString::fromStdString(
+      codec::decodeCp932Lenient(std::string_view(bytes.data(), std::size_t(bytes.size()))));
 }
 
 }  // namespace telmaro

@@ -45,7 +45,7 @@ class KeptRecords {
   int placeOf(const QString& prefecture, const QString& city, const QString& prefectureKana, const QString& cityKana);
 
   std::vector<Place> places_;
-  QHash<QString, int> placeIndex_;  // prefecture, U+0000, municipality
+  QHash<QString, int> placeIndex_;  // prefecture, municipality and their kana, U+0000 between
   std::vector<Kept> kept_;
   std::vector<QString> oddCodes_;   // codes that are not seven digits, by record (rare)
   QString text_;

@@ -107,6 +107,30 @@ std::optional<std::string> decodeCp932(std::string_view bytes, size_t& badOffset
   return out;
 }
 
+std::string decodeCp932Lenient(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  Converter& cd = fromCp932();
+  // Each byte gives at most three UTF-8 bytes, a replaced one exactly three.
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* dst = out.data();
+  size_t outLeft = out.size();
+  while (inLeft > 0) {
+    if (cd.ok()) {
+      if (cd.run(&in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1)) break;
+      if (errno != EILSEQ && errno != EINVAL) break;  // E2BIG cannot happen with the room made above
+    }
+    std::copy(kReplacement.begin(), kReplacement.end(), dst);
+    dst += kReplacement.size();
+    outLeft -= kReplacement.size();
+    ++in;
+    --inLeft;
+  }
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 int appendCp932(std::string& out, std::string_view utf8) {
   Converter& cd = toCp932();
   int replaced = 0;

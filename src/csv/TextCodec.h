@@ -25,6 +25,10 @@ QString utf8Text(QByteArrayView bytes);
 // badOffset to the offset of its first byte (0 when iconv lacks the code page).
 std::optional<std::string> decodeCp932(std::string_view bytes, size_t& badOffset);
 
+// Code page 932 to UTF-8 in one pass, each byte that begins an invalid or incomplete sequence
+// written as U+FFFD and passed over (every byte so when iconv lacks the code page).
+std::string decodeCp932Lenient(std::string_view bytes);
+
 // The character written for one that code page 932 cannot hold: 〓 (GETA MARK, 0x81AC), the
 // mark Japanese text uses for a character that cannot be printed.
 inline constexpr std::string_view kCp932Substitute = "\x81\xAC";

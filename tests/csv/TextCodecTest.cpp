@@ -38,6 +38,26 @@ TEST(TextCodec, DecodesTheMicrosoftFormOfShiftJis) {
   EXPECT_EQ(bad, 1u);
 }
 
+// Every byte that begins a sequence the code page lacks, or one cut short, is one U+FFFD; the
+// text around it is decoded as it stands. A long run of such bytes takes one pass.
+TEST(TextCodec, DecodesLenientlyWithAReplacementForEachBadByte) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<Pair> cases = {
+      {"", ""},
+      {"\x96\x6B\x8A\x43\x93\xB9", "北海道"},
+      {"a\x80z", "a" + r + "z"},
+      {"ab\x82", "ab" + r},                                 // a lead byte at the end
+      {"\x80\x80\xB1", r + r + "ｱ"},
+      {"\x82\xA0\xFF\x82\xA2", "あ" + r + "い"},
+  };
+  for (const Pair& c : cases) EXPECT_EQ(decodeCp932Lenient(c.cp932), c.utf8) << c.utf8;
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += (i % 2) ? "\x80" : "a";
+  const std::string text = decodeCp932Lenient(many);
+  EXPECT_EQ(text.size(), 100000u * (1 + r.size()));
+  EXPECT_EQ(text.substr(0, 4 + 2 * r.size()), "a" + r + "a" + r + "a" + r.substr(0, 1));
+}
+
 TEST(TextCodec, EncodesTheSameCharactersBack) {
   for (const Pair& c : kPairs) {
     std::string out = "x";
