@@ -145,7 +145,7 @@ long residentKb() {
 
 }  // namespace
 
-class SoakTest : public QObject {
+class SoakTest : public QObject, test::MainWindowFixture<SoakBoxes> {
   Q_OBJECT
 
  private slots:
@@ -161,7 +161,6 @@ class SoakTest : public QObject {
     long heapKb = 0;
   };
 
-  frm_main& w() { return *window_; }
   int rowCount() const { return window_->ListView1->rows().rowCount(); }
   // The whole country through the city search with no city chosen, answered Yes.
   void wholeCountry();
@@ -180,10 +179,6 @@ class SoakTest : public QObject {
   bool isBroad(int entry);
 
   std::unique_ptr<test::TempDir> dir_;
-  SoakBoxes boxes_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void SoakTest::initTestCase() {
@@ -194,13 +189,9 @@ void SoakTest::initTestCase() {
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   QCOMPARE(built.townRows + built.businessRows, long(kWholeCountry));
 
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  useDatabaseIn(dir_->path());
   F_setROMA(roma_, boxes_);
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(showWindow());
   QCOMPARE(w().cmbKEN->count(), 48);
   QVERIFY(boxes_.oks.isEmpty());
   std::printf("soak: seed %llu, %d searches, %d key releases\n", static_cast<unsigned long long>(kSeed), kSearches,

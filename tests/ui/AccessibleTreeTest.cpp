@@ -26,7 +26,7 @@ QString nameOf(QAccessibleInterface* iface) { return iface ? iface->text(QAccess
 
 }  // namespace
 
-class AccessibleTreeTest : public QObject {
+class AccessibleTreeTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -39,16 +39,11 @@ class AccessibleTreeTest : public QObject {
   void resultListIsATable();
 
  private:
-  frm_main& w() { return *window_; }
   QAccessibleInterface* list() { return QAccessible::queryAccessibleInterface(w().ListView1); }
   void search(const QString& code);
   void searchSapporo();  // the city search for 札幌市中央区: its three rows in id order
 
-  test::RecordingBoxes boxes_;
   test::TempDir dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void AccessibleTreeTest::initTestCase() {
@@ -56,13 +51,11 @@ void AccessibleTreeTest::initTestCase() {
   QApplication::setQuitOnLastWindowClosed(false);
   F_setROMA(roma_, boxes_);
   test::makeDatabase(dir_.file(u"TELMARO.MDB"_qs), test::smallPostalData());
-  settings_.gMDBpath = dir_.path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_.path());
 }
 
 void AccessibleTreeTest::init() {
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(w().Form_Load());
+  QVERIFY(loadWindow());
   w().show();
   QVERIFY(QTest::qWaitForWindowActive(&w()));
 }

@@ -21,7 +21,7 @@
 
 using namespace telmaro;
 
-class AddressSearchWindowTest : public QObject {
+class AddressSearchWindowTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -34,16 +34,11 @@ class AddressSearchWindowTest : public QObject {
   void pickListsRestrictTheEnginesRecords();
 
  private:
-  frm_main& w() { return *window_; }
   void enter(const QString& text);
   QString idAt(int row) const;
   QString codeAt(int row) const;
 
-  test::RecordingBoxes boxes_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void AddressSearchWindowTest::initTestCase() {
@@ -52,13 +47,9 @@ void AddressSearchWindowTest::initTestCase() {
   dir_ = std::make_unique<test::TempDir>();
   const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(u"TELMARO.MDB"_qs).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_->path());
   F_setROMA(roma_, boxes_);
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(showWindow());
 }
 
 void AddressSearchWindowTest::enter(const QString& text) {

@@ -23,7 +23,7 @@
 
 using namespace telmaro;
 
-class BatchWindowBundledTest : public QObject {
+class BatchWindowBundledTest : public QObject, test::MainWindowFixture<test::ScriptedBoxes> {
   Q_OBJECT
 
  private slots:
@@ -36,13 +36,9 @@ class BatchWindowBundledTest : public QObject {
   BatchWindow& batch();
   void convert(const std::function<void()>& start);
 
-  test::ScriptedBoxes boxes_;
   test::ScriptedFiles files_;
   test::RecordingClipboard clipboard_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void BatchWindowBundledTest::initTestCase() {
@@ -51,10 +47,8 @@ void BatchWindowBundledTest::initTestCase() {
   dir_ = std::make_unique<test::TempDir>();
   const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(QStringLiteral("TELMARO.MDB")).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
+  useDatabaseIn(dir_->path());
+  QVERIFY(loadWindow());
   window_->setFileDialogs(files_);
   window_->setClipboard(clipboard_);
   window_->show();

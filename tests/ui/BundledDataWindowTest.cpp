@@ -21,7 +21,7 @@
 
 using namespace telmaro;
 
-class BundledDataWindowTest : public QObject {
+class BundledDataWindowTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -32,14 +32,9 @@ class BundledDataWindowTest : public QObject {
   void bothCodesOfOodoriNishiWithTheirNotes();
 
  private:
-  frm_main& w() { return *window_; }
   void typeAndEnter(const QString& text);
 
-  test::RecordingBoxes boxes_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void BundledDataWindowTest::initTestCase() {
@@ -48,13 +43,9 @@ void BundledDataWindowTest::initTestCase() {
   dir_ = std::make_unique<test::TempDir>();
   const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(u"TELMARO.MDB"_qs).toStdString());
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_->path());
   F_setROMA(roma_, boxes_);
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(showWindow());
   QVERIFY(boxes_.shown.isEmpty());
 }
 

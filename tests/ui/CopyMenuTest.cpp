@@ -42,7 +42,7 @@ QStringList captionsOf(const std::vector<CopyForm>& forms) {
 
 }  // namespace
 
-class CopyMenuTest : public QObject {
+class CopyMenuTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -57,17 +57,12 @@ class CopyMenuTest : public QObject {
   void fieldsAreNamedForWhatTheyHold();
 
  private:
-  frm_main& w() { return *window_; }
   void search(const QString& code);
   QMenu* openMenu();  // the menu the last request opened, checked to be showing
   ResultRow shownRow(int position) const { return window_->ListView1->rows().rowAt(position); }
 
-  test::RecordingBoxes boxes_;
   test::TempDir dir_;
-  SettingsState settings_;
-  RomaTable roma_;
   test::RecordingClipboard clipboard_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void CopyMenuTest::initTestCase() {
@@ -79,13 +74,11 @@ void CopyMenuTest::initTestCase() {
                      test::smallPostalData() +
                          u"INSERT INTO ZIPDATA VALUES (7,'1600023','東京都','新宿区','西新宿１丁目２－３',13104,NULL,NULL,"
                          u"NULL,'A&B商事','ｴｲｱﾝﾄﾞﾋﾞｰｼｮｳｼﾞ',NULL,NULL);"_qs);
-  settings_.gMDBpath = dir_.path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_.path());
 }
 
 void CopyMenuTest::init() {
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(w().Form_Load());
+  QVERIFY(loadWindow());
   w().setClipboard(clipboard_);
   clipboard_.texts.clear();
   w().show();

@@ -74,7 +74,7 @@ QSize wholeInk(const QString& text, const QFont& font, qreal ratio, QRgb ground,
 
 }  // namespace
 
-class HighDpiTest : public QObject {
+class HighDpiTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -87,15 +87,10 @@ class HighDpiTest : public QObject {
   void longestDetailFormsFitTheirFields();
 
  private:
-  frm_main& w() { return *window_; }
   // The window's pixels of area (logical, in control's coordinates).
   QImage pixelsOf(QWidget* control, const QRect& area);
 
-  test::RecordingBoxes boxes_;
   test::TempDir dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void HighDpiTest::initTestCase() {
@@ -107,15 +102,11 @@ void HighDpiTest::initTestCase() {
                      test::smallPostalData() +
                          u"INSERT INTO ZIPDATA VALUES (7,'9999999','神奈川県','新宿区','西新宿',13104,"
                          u"'ｶﾅｶﾞﾜｹﾝ','ｼﾝｼﾞｭｸｸ','ﾆｼｼﾝｼﾞｭｸ',NULL,NULL,NULL,NULL);"_qs);
-  settings_.gMDBpath = dir_.path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_.path());
 }
 
 void HighDpiTest::init() {
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(w().Form_Load());
-  w().show();
-  QVERIFY(QTest::qWaitForWindowExposed(&w()));
+  QVERIFY(showWindow());
 }
 
 QImage HighDpiTest::pixelsOf(QWidget* control, const QRect& area) {

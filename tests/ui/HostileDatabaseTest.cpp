@@ -80,7 +80,7 @@ class EscRecorder : public QObject {
 
 Q_DECLARE_METATYPE(Stop)
 
-class HostileDatabaseTest : public QObject {
+class HostileDatabaseTest : public QObject, test::MainWindowFixture<FocusRecordingBoxes> {
   Q_OBJECT
 
  private slots:
@@ -101,21 +101,16 @@ class HostileDatabaseTest : public QObject {
   void theKeyClosingAFailureBoxDoesNotSearchAgain();
 
  private:
-  frm_main& w() { return *window_; }
   QString path() const { return dir_->file(QStringLiteral("TELMARO.MDB")); }
   void load(const QString& sql);
   void searchFor(const QString& romaji);
   int rowCount() const { return window_->ListView1->rows().rowCount(); }
   void expectEndedEmpty();
 
-  FocusRecordingBoxes boxes_;
   // The 200 MB file, made before the program's first connection sets the engine's memory cap
   // for the whole process (writing it needs more than that cap, reading it must not).
   std::unique_ptr<test::TempDir> hugeDir_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void HostileDatabaseTest::initTestCase() {
@@ -131,8 +126,7 @@ void HostileDatabaseTest::init() {
   boxes_.focusAtBox.clear();
   boxes_.whileShown = nullptr;
   dir_ = std::make_unique<test::TempDir>();
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  useDatabaseIn(dir_->path());
 }
 
 void HostileDatabaseTest::cleanup() {
@@ -146,8 +140,7 @@ void HostileDatabaseTest::cleanupTestCase() { hugeDir_.reset(); }
 void HostileDatabaseTest::load(const QString& sql) {
   window_.reset();
   test::makeDatabase(path(), sql);
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
+  QVERIFY(loadWindow());
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }

@@ -49,7 +49,7 @@ const QColor kBlack(0x00, 0x00, 0x00);
 
 }  // namespace
 
-class SearchEndToEndTest : public QObject {
+class SearchEndToEndTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -69,16 +69,11 @@ class SearchEndToEndTest : public QObject {
   void databaseGoneAfterStartUp();
 
  private:
-  frm_main& w() { return *window_; }
   QStringList ids() const;
   void typeAndEnter(const QString& text);
   void clickCell(int row, int column);
 
-  test::RecordingBoxes boxes_;
   test::TempDir dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void SearchEndToEndTest::init() {
@@ -87,13 +82,9 @@ void SearchEndToEndTest::init() {
                      test::smallPostalData() +
                          u"INSERT INTO ZIPDATA VALUES (7,'1600021','東京都','新宿区','歌舞伎町',13104,'ﾄｳｷｮｳﾄ','ｼﾝｼﾞｭｸｸ',"
                          u"'ｼﾝｼﾞｭｸｶﾌﾞｷﾁｮｳ',NULL,NULL,NULL,NULL);"_qs);
-  settings_.gMDBpath = dir_.path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_.path());
   F_setROMA(roma_, boxes_);
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(showWindow());
   QVERIFY(boxes_.shown.isEmpty());
 }
 

@@ -39,7 +39,7 @@ QString fixture() {
 
 }  // namespace
 
-class SearchInputWindowTest : public QObject {
+class SearchInputWindowTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -61,27 +61,19 @@ class SearchInputWindowTest : public QObject {
   void type(const QString& text, int option);
   void typeKeys(const QString& text);
 
-  test::RecordingBoxes boxes_;
   test::TempDir dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
 };
 
 void SearchInputWindowTest::initTestCase() {
   test::installJapaneseFonts();
   test::makeDatabase(dir_.file(u"TELMARO.MDB"_qs), fixture());
-  settings_.gMDBpath = dir_.path() + u'/';
-  settings_.gMDBnme = u"TELMARO.MDB"_qs;
+  useDatabaseIn(dir_.path());
   F_setROMA(roma_, boxes_);
 }
 
 void SearchInputWindowTest::init() {
   boxes_.shown.clear();
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QVERIFY(showWindow());
 }
 
 // The record ids in the list, as the first column shows them.

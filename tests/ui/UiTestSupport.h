@@ -1,5 +1,6 @@
 // Shared pieces of the window tests: a message-box recorder, a clipboard recorder, the Japanese
-// fonts, and a main window whose start-up is scripted.
+// fonts, a main window whose start-up is scripted, and the members of a test of one main window
+// over a database.
 #pragma once
 
 #include "platform/Clipboard.h"
@@ -10,6 +11,7 @@
 #include "ui/frm_main.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -52,6 +54,37 @@ struct LoadedMain {
     window = std::make_unique<frm_main>(boxes, settings, roma, std::move(startUp));
     window->Form_Load();
   }
+};
+
+// What a test of one main window over a database holds: the boxes, settings and romaji table the
+// window is given, and the window itself. A test class takes it as its second base, after
+// QObject; Boxes is the test's own box recorder where it needs more than RecordingBoxes.
+template <class Boxes = RecordingBoxes>
+class MainWindowFixture {
+ protected:
+  // Points the settings at TELMARO.MDB in dir, as the start-up does once it has found it there.
+  void useDatabaseIn(const QString& dir) {
+    settings_.gMDBpath = dir + u'/';
+    settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  }
+  // A new window in place of the last, loaded with a start-up that succeeds; false when its
+  // Form_Load fails.
+  bool loadWindow() {
+    window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
+    return window_->Form_Load();
+  }
+  // loadWindow, then the window shown; false unless it loaded and is exposed on the screen.
+  bool showWindow() {
+    if (!loadWindow()) return false;
+    window_->show();
+    return QTest::qWaitForWindowExposed(window_.get());
+  }
+  frm_main& w() { return *window_; }
+
+  Boxes boxes_;
+  SettingsState settings_;
+  RomaTable roma_;
+  std::unique_ptr<frm_main> window_;
 };
 
 }  // namespace telmaro::test
