@@ -40,7 +40,6 @@ class AccessibleTreeTest : public QObject, test::MainWindowFixture<> {
 
  private:
   QAccessibleInterface* list() { return QAccessible::queryAccessibleInterface(w().ListView1); }
-  void search(const QString& code);
   void searchSapporo();  // the city search for 札幌市中央区: its three rows in id order
 
   test::TempDir dir_;
@@ -63,13 +62,6 @@ void AccessibleTreeTest::init() {
 void AccessibleTreeTest::cleanup() {
   window_.reset();
   QVERIFY(boxes_.shown.isEmpty());
-}
-
-void AccessibleTreeTest::search(const QString& text) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, text);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
 }
 
 void AccessibleTreeTest::searchSapporo() {
@@ -222,11 +214,11 @@ void AccessibleTreeTest::resultListIsATable() {
   // A cell a reader kept from a longer list no longer stands for a row once it is gone.
   QAccessibleInterface* last = t->cellAt(2, 0);
   const QAccessible::Id kept = QAccessible::uniqueId(last);
-  search(u"oodoori"_qs);  // 大通西, in the city still chosen
+  typeAndEnter(u"oodoori"_qs);  // 大通西, in the city still chosen
   QCOMPARE(t->rowCount(), 1);
   QCOMPARE(table->text(QAccessible::Description), u"1件"_qs);
   if (QAccessibleInterface* still = QAccessible::accessibleInterface(kept)) QVERIFY(!still->isValid());
-  search(u"999"_qs);
+  typeAndEnter(u"999"_qs);
   QCOMPARE(table->text(QAccessible::Description), u"0件"_qs);
 }
 

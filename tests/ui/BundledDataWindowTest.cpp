@@ -32,7 +32,6 @@ class BundledDataWindowTest : public QObject, test::MainWindowFixture<> {
   void bothCodesOfOodoriNishiWithTheirNotes();
 
  private:
-  void typeAndEnter(const QString& text);
 
   std::unique_ptr<test::TempDir> dir_;
 };
@@ -47,13 +46,6 @@ void BundledDataWindowTest::initTestCase() {
   F_setROMA(roma_, boxes_);
   QVERIFY(showWindow());
   QVERIFY(boxes_.shown.isEmpty());
-}
-
-void BundledDataWindowTest::typeAndEnter(const QString& text) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, text);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
 }
 
 void BundledDataWindowTest::recordKinds_data() {

@@ -57,7 +57,6 @@ class CopyMenuTest : public QObject, test::MainWindowFixture<> {
   void fieldsAreNamedForWhatTheyHold();
 
  private:
-  void search(const QString& code);
   QMenu* openMenu();  // the menu the last request opened, checked to be showing
   ResultRow shownRow(int position) const { return window_->ListView1->rows().rowAt(position); }
 
@@ -91,13 +90,6 @@ void CopyMenuTest::cleanup() {
   QVERIFY(boxes_.shown.isEmpty());
 }
 
-void CopyMenuTest::search(const QString& code) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, code);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
-}
-
 QMenu* CopyMenuTest::openMenu() {
   QMenu* menu = w().copyMenu();
   if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu) return nullptr;
@@ -105,7 +97,7 @@ QMenu* CopyMenuTest::openMenu() {
 }
 
 void CopyMenuTest::fieldMenuCopiesAFormWithTheFieldsHighlight() {
-  search(u"160"_qs);  // 新宿 (town row) and A&B商事 (business row)
+  typeAndEnter(u"160"_qs);  // 新宿 (town row) and A&B商事 (business row)
   QCOMPARE(w().ListView1->rows().rowCount(), 2);
   QTest::mouseClick(w().ListView1->viewport(), Qt::LeftButton, {},
                     w().ListView1->visualRect(w().ListView1->model()->index(0, 0)).center());
@@ -140,7 +132,7 @@ void CopyMenuTest::fieldMenuCopiesAFormWithTheFieldsHighlight() {
 }
 
 void CopyMenuTest::rowMenuPicksTheRowAndHighlightsIt() {
-  search(u"160"_qs);
+  typeAndEnter(u"160"_qs);
   ResultListView& list = *w().ListView1;
   // A right click on any cell of the business row: it is picked as a click picks it.
   const QPoint at = list.visualRect(list.model()->index(1, 3)).center();
@@ -167,7 +159,7 @@ void CopyMenuTest::rowMenuPicksTheRowAndHighlightsIt() {
 }
 
 void CopyMenuTest::keysOpenTheMenus() {
-  search(u"160"_qs);
+  typeAndEnter(u"160"_qs);
   ResultListView& list = *w().ListView1;
   QVERIFY(list.hasFocus());
   // Shift+F10 on the list: the menu of the current row, which it picks.
@@ -205,10 +197,10 @@ void CopyMenuTest::nothingPickedOffersNothing() {
   QVERIFY(!menu->actions().at(0)->isEnabled());
   // A search empties the fields: the menu again has nothing to copy.
   menu->close();
-  search(u"160"_qs);
+  typeAndEnter(u"160"_qs);
   QTest::keyClick(w().ListView1, Qt::Key_Space);
   QVERIFY(!w().Txtclip[0]->text().isEmpty());
-  search(u"999"_qs);
+  typeAndEnter(u"999"_qs);
   QApplication::sendEvent(w().Txtclip[0], &click);
   QVERIFY(openMenu());
   QVERIFY(!openMenu()->actions().at(0)->isEnabled());
@@ -220,7 +212,7 @@ void CopyMenuTest::fieldsAreNamedForWhatTheyHold() {
     QCOMPARE(field->accessibleName(), detailFieldName(i));
     QVERIFY2(field->toolTip().startsWith(detailFieldName(i)), qPrintable(field->toolTip()));
   }
-  search(u"160"_qs);
+  typeAndEnter(u"160"_qs);
   QTest::keyClick(w().ListView1, Qt::Key_Down);  // the business row
   QCOMPARE(w().Txtclip[9]->accessibleName(), detailFieldName(9, true));
   QVERIFY(w().Txtclip[9]->toolTip().startsWith(u"事業所名（漢字）"_qs));

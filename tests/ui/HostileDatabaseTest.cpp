@@ -103,7 +103,6 @@ class HostileDatabaseTest : public QObject, test::MainWindowFixture<FocusRecordi
  private:
   QString path() const { return dir_->file(QStringLiteral("TELMARO.MDB")); }
   void load(const QString& sql);
-  void searchFor(const QString& romaji);
   int rowCount() const { return window_->ListView1->rows().rowCount(); }
   void expectEndedEmpty();
 
@@ -145,14 +144,6 @@ void HostileDatabaseTest::load(const QString& sql) {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-// Types romaji into the search box and presses Enter there, as the user does.
-void HostileDatabaseTest::searchFor(const QString& romaji) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, romaji);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
-}
-
 void HostileDatabaseTest::expectEndedEmpty() {
   QCOMPARE(rowCount(), 0);
   QVERIFY(!w().LblWait->isVisible());
@@ -170,7 +161,7 @@ void HostileDatabaseTest::hostileFilesAreRefusedBySearch() {
     boxes_.focusAtBox.clear();
     QElapsedTimer clock;
     clock.start();
-    searchFor(QStringLiteral("kita"));
+    typeAndEnter(QStringLiteral("kita"));
     QVERIFY2(clock.elapsed() < 5000, hostile.what);
     QVERIFY2(boxes_.shown.size() == 1, hostile.what);
     QVERIFY2(boxes_.shown[0].contains(hostile.refusal), qPrintable(hostile.what + (": " + boxes_.shown[0])));
@@ -188,7 +179,7 @@ void HostileDatabaseTest::aHostilePrefectureTableIsRefusedByTheList() {
     QVERIFY2(boxes_.shown.size() == 1 && boxes_.shown[0].contains(hostile.refusal), hostile.what);
     QCOMPARE(w().cmbKEN->count(), 1);  // "全県" alone
     boxes_.shown.clear();
-    searchFor(QStringLiteral("kita"));  // ZIPDATA itself is an ordinary table
+    typeAndEnter(QStringLiteral("kita"));  // ZIPDATA itself is an ordinary table
     QVERIFY2(boxes_.shown.isEmpty(), hostile.what);
     QCOMPARE(rowCount(), 1);
   }
@@ -202,7 +193,7 @@ void HostileDatabaseTest::aTwoHundredMegabyteValueIsRefusedNotShown() {
   const QFileInfo before(hugeDir_->file(QStringLiteral("TELMARO.MDB")));
   QElapsedTimer clock;
   clock.start();
-  searchFor(QStringLiteral("kita"));
+  typeAndEnter(QStringLiteral("kita"));
   QVERIFY(clock.elapsed() < 10000);
   QCOMPARE(boxes_.shown.size(), 1);
   QVERIFY2(boxes_.shown[0].contains(QStringLiteral("too big")), qPrintable(boxes_.shown[0]));
@@ -220,7 +211,7 @@ void HostileDatabaseTest::triggersNeverRun() {
        "CREATE TRIGGER z AFTER UPDATE ON ZIPDATA BEGIN INSERT INTO log VALUES ('z'); END;"
        "CREATE VIEW other AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r;");
   const QByteArray before = test::readFile(path());
-  searchFor(QStringLiteral("shinjuku"));
+  typeAndEnter(QStringLiteral("shinjuku"));
   QVERIFY2(boxes_.shown.isEmpty(), qPrintable(boxes_.shown.value(0)));
   QCOMPARE(rowCount(), 1);
   QCOMPARE(test::readFile(path()), before);
@@ -266,7 +257,7 @@ void HostileDatabaseTest::aWalDatabaseServesInAnyFolderAndLeavesNothing() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QCOMPARE(w().cmbKEN->count(), 4);
-    searchFor(QStringLiteral("shinjuku"));
+    typeAndEnter(QStringLiteral("shinjuku"));
     QVERIFY2(boxes_.shown.isEmpty(), qPrintable(boxes_.shown.value(0)));
     QCOMPARE(rowCount(), 1);
     QCOMPARE(w().ListView1->rows().rowAt(0).sub[4], town);
@@ -310,7 +301,7 @@ void HostileDatabaseTest::aLongSearchStops() {
     }
   });
   user.start();
-  searchFor(QStringLiteral("kita"));
+  typeAndEnter(QStringLiteral("kita"));
   user.stop();
   QVERIFY(offered);
   QVERIFY(ticksAfterStop <= 1);  // the search ended at its next chance
@@ -325,7 +316,7 @@ void HostileDatabaseTest::aLongSearchStops() {
 
   // Esc with no search running is the window's as before, and the next search is whole.
   QTest::keyClick(w().ListView1, Qt::Key_Escape);
-  searchFor(QStringLiteral("kita"));
+  typeAndEnter(QStringLiteral("kita"));
   QCOMPARE(rowCount(), 20000);
 }
 
@@ -336,7 +327,7 @@ void HostileDatabaseTest::aSearchPastItsTimeLimitStopsWithAMessage() {
   EscRecorder esc;
   w().ListView1->installEventFilter(&esc);
   boxes_.whileShown = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
-  searchFor(QStringLiteral("kita"));
+  typeAndEnter(QStringLiteral("kita"));
   QCOMPARE(esc.presses, 1);
   QCOMPARE(boxes_.shown, QStringList{kSearchTimeLimitText.arg(0.001)});
   QCOMPARE(boxes_.focusAtBox[0], static_cast<QWidget*>(w().ListView1));
@@ -352,7 +343,7 @@ void HostileDatabaseTest::theKeyClosingAFailureBoxDoesNotSearchAgain() {
     boxes_.whileShown = nullptr;
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
   };
-  searchFor(QStringLiteral("shinjuku"));
+  typeAndEnter(QStringLiteral("shinjuku"));
   QCOMPARE(boxes_.shown.size(), 1);
   QCOMPARE(boxes_.focusAtBox[0], static_cast<QWidget*>(w().ListView1));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().ListView1));

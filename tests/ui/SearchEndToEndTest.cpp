@@ -70,7 +70,6 @@ class SearchEndToEndTest : public QObject, test::MainWindowFixture<> {
 
  private:
   QStringList ids() const;
-  void typeAndEnter(const QString& text);
   void clickCell(int row, int column);
 
   test::TempDir dir_;
@@ -93,13 +92,6 @@ QStringList SearchEndToEndTest::ids() const {
   const ResultListModel& rows = window_->ListView1->rows();
   for (int r = 0; r < rows.rowCount(); ++r) out << rows.rowAt(r).text;
   return out;
-}
-
-void SearchEndToEndTest::typeAndEnter(const QString& text) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, text);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
 }
 
 void SearchEndToEndTest::clickCell(int row, int column) {

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/frm_main.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
@@ -78,6 +79,13 @@ class MainWindowFixture {
     if (!loadWindow()) return false;
     window_->show();
     return QTest::qWaitForWindowExposed(window_.get());
+  }
+  // Types text into the search box, as the user does, and presses Enter there.
+  void typeAndEnter(const QString& text) {
+    window_->TxtSRCH->setFocus();
+    window_->TxtSRCH->clear();
+    QTest::keyClicks(window_->TxtSRCH, text);
+    QTest::keyClick(window_->TxtSRCH, Qt::Key_Return);
   }
   frm_main& w() { return *window_; }
 
