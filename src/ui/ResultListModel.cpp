@@ -85,12 +85,7 @@ void ResultListModel::setFlashedRow(int row, const QColor& colour) {
   }
 }
 
-int ResultListModel::flashedRow() const {
-  if (flashed_ < 0) return -1;
-  if (order_.empty()) return int(flashed_);
-  const auto at = std::find(order_.begin(), order_.end(), std::uint32_t(flashed_));
-  return int(at - order_.begin());
-}
+int ResultListModel::flashedRow() const { return flashed_ < 0 ? -1 : positionOf(std::uint32_t(flashed_)); }
 
 void ResultListModel::setNothingFound(bool value) {
   if (nothingFound_ == value) return;
