@@ -453,12 +453,7 @@ void BatchWindow::chunkArrived(const std::shared_ptr<Job>&, BatchChunk& chunk) {
 }
 
 void BatchWindow::jobEnded(const std::shared_ptr<Job>&, bool done, const QString& failure) {
-  job_.reset();
-  if (thread_) {
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-  }
+  stopJob();  // this was the worker's last step: it ends without anything left to cancel
   PrgBatch->hide();
   BtnCancel->hide();
   if (done) {
