@@ -58,7 +58,7 @@ ResultListView::ResultListView(QWidget* parent)
   connect(model_, &QAbstractItemModel::modelReset, this, &ResultListView::rowsChanged);
   connect(model_, &ResultListModel::nothingFoundChanged, viewport(), [this] {
     viewport()->update();
-    countChanged();
+    announceCount();
   });
 }
 
@@ -295,15 +295,16 @@ void ResultListView::changeEvent(QEvent* event) {
 void ResultListView::rowsChanged() {
   updateGeometries();
   viewport()->update();
-  countChanged();
+  announceCount();
 }
 
-void ResultListView::countChanged() {
+void ResultListView::announceCount() {
   // The list's accessible description is its count: a screen reader hears how many were found.
   if (QAccessible::isActive()) {
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
   }
+  emit countChanged();
 }
 
 void ResultListView::columnClick(int section) {

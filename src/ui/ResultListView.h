@@ -57,6 +57,9 @@ class ResultListView : public QAbstractItemView {
   // Shift+F10 on the current row), after the row has been picked: position is the row's display
   // position, at the screen point where the menu belongs.
   void rowMenuRequested(int position, const QPoint& at);
+  // The rows were added, removed or re-ordered, or a search found nothing: countText may say
+  // something else.
+  void countChanged();
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -78,7 +81,7 @@ class ResultListView : public QAbstractItemView {
   void itemClick(const QModelIndex& index);
   void pick(int position);
   void rowsChanged();
-  void countChanged();
+  void announceCount();
   // The first and last row (inclusive) that a band of the viewport from y0 to y1 shows.
   std::pair<int, int> rowsIn(int y0, int y1) const;
 

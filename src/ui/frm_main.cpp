@@ -266,11 +266,7 @@ void frm_main::buildMiddleAndBottom() {
   // In the free end of Label8's line, right-aligned under the list's right edge.
   LblCount = label(this, "LblCount", QString(), twipRect(9645, 3690, 2010, 225));
   LblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  const auto showCount = [this] { LblCount->setText(ListView1->countText()); };
-  ResultListModel* rows = &ListView1->rows();
-  connect(rows, &QAbstractItemModel::rowsInserted, LblCount, showCount);
-  connect(rows, &QAbstractItemModel::rowsRemoved, LblCount, showCount);
-  connect(rows, &ResultListModel::nothingFoundChanged, LblCount, showCount);
+  connect(ListView1, &ResultListView::countChanged, LblCount, [this] { LblCount->setText(ListView1->countText()); });
   Label2 = label(this, "Label2",
                  QStringLiteral("下の　表示部分をクリックすると クリップボードにコピー（Ctrl+C)されます。"
                                 "その後必要なところにペースト（Ctrl+V) してください。"),
