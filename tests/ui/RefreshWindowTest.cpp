@@ -138,7 +138,7 @@ QString infoTable(const char* edition) {
 
 }  // namespace
 
-class RefreshWindowTest : public QObject {
+class RefreshWindowTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -156,19 +156,13 @@ class RefreshWindowTest : public QObject {
   void aTricklingServerStopsTheRefreshWithTheToolsMessage();
 
  private:
-  frm_main& w() { return *window_; }
   QString mdb() const { return dir_->file(QStringLiteral("TELMARO.MDB")); }
   void openWindow();
   QStringList ids() const;
-  void typeAndEnter(const QString& text);
   // Waits until the refresh has ended and its dialog is gone.
   void waitForTheEnd();
 
-  test::RecordingBoxes boxes_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
   std::unique_ptr<FixtureServer> server_;
   QByteArray goodKenAll_;
   QByteArray goodJigyosyo_;
@@ -198,8 +192,7 @@ void RefreshWindowTest::init() {
   dir_ = std::make_unique<test::TempDir>();
   test::makeDatabase(mdb(), test::smallPostalData() + infoTable("2025-09-30"));
   settings_ = SettingsState{};
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
+  useDatabaseIn(dir_->path());
   server_ = std::make_unique<FixtureServer>();
   QVERIFY(server_->listen());
 }
@@ -225,13 +218,6 @@ QStringList RefreshWindowTest::ids() const {
   const ResultListModel& rows = window_->ListView1->rows();
   for (int r = 0; r < rows.rowCount(); ++r) out << rows.rowAt(r).text.trimmed();
   return out;
-}
-
-void RefreshWindowTest::typeAndEnter(const QString& text) {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, text);
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
 }
 
 void RefreshWindowTest::waitForTheEnd() {
