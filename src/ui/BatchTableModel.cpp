@@ -70,12 +70,6 @@ int BatchTableModel::tableRow(int viewRow) const {
   return needsLookOnly_ ? shown_[std::size_t(viewRow)] : viewRow;
 }
 
-int BatchTableModel::viewRow(int tableRow) const {
-  if (!needsLookOnly_) return tableRow;
-  const auto at = std::lower_bound(shown_.begin(), shown_.end(), tableRow);
-  return at != shown_.end() && *at == tableRow ? int(at - shown_.begin()) : -1;
-}
-
 int BatchTableModel::cellColumns() const { return table_.input() ? table_.input()->listCells : 0; }
 
 QString BatchTableModel::columnLetters(int column) {

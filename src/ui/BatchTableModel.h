@@ -26,7 +26,6 @@ class BatchTableModel : public QAbstractTableModel {
 
   // The added fields shown after the cells.
   void setFields(std::vector<BatchField> fields);
-  const std::vector<BatchField>& fields() const { return fields_; }
 
   // Shows only the rows that need a person's look (several candidates, nothing found, a fault),
   // or every row.
@@ -38,9 +37,8 @@ class BatchTableModel : public QAbstractTableModel {
   // Rows first..last of the table have changed (a chunk of the run, a choice).
   void tableRowsChanged(int first, int last);
 
-  // The table's row shown at a view row, and the reverse (-1 when the row is filtered out).
+  // The table's row shown at a view row (-1 when there is none).
   int tableRow(int viewRow) const;
-  int viewRow(int tableRow) const;
 
   // The input's columns shown: its first sound record's cells.
   int cellColumns() const;
