@@ -25,7 +25,7 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 
 }  // namespace
 
-class KeyboardPathTest : public QObject {
+class KeyboardPathTest : public QObject, test::MainWindowFixture<> {
   Q_OBJECT
 
  private slots:
@@ -41,17 +41,12 @@ class KeyboardPathTest : public QObject {
   void controlCharactersNeverReachTheClipboard();
 
  private:
-  frm_main& w() { return *window_; }
   // The id of the row the detail fields show (field 0 is the postal code, so the test rows
   // carry distinct codes); "" when the fields are empty.
   QString shownCode() const { return window_->Txtclip[0]->text(); }
   void searchAll();
 
-  test::RecordingBoxes boxes_;
   std::unique_ptr<test::TempDir> dir_;
-  SettingsState settings_;
-  RomaTable roma_;
-  std::unique_ptr<frm_main> window_;
   test::RecordingClipboard clipboard_;
 };
 
@@ -73,10 +68,8 @@ void KeyboardPathTest::init() {
                                "INSERT INTO ZIPDATA VALUES (41,'0600099','北海道','札幌市',"
                                " '大' || char(0) || '通' || char(1, 9, 10, 13, 27, 127, 133) || '西',"
                                " 1101,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼ','ｵｵﾄﾞｵﾘ' || char(0) || 'ﾆｼ',NULL,NULL,NULL,NULL);");
-  settings_.gMDBpath = dir_->path() + u'/';
-  settings_.gMDBnme = QStringLiteral("TELMARO.MDB");
-  window_ = std::make_unique<frm_main>(boxes_, settings_, roma_, [] { return false; });
-  QVERIFY(window_->Form_Load());
+  useDatabaseIn(dir_->path());
+  QVERIFY(loadWindow());
   QVERIFY(boxes_.shown.isEmpty());
   w().setClipboard(clipboard_);
   clipboard_.texts.clear();
@@ -91,10 +84,7 @@ void KeyboardPathTest::cleanup() {
 
 // Every record whose postal code begins with 060, in id order (the rows come in rowid order).
 void KeyboardPathTest::searchAll() {
-  w().TxtSRCH->setFocus();
-  w().TxtSRCH->clear();
-  QTest::keyClicks(w().TxtSRCH, QStringLiteral("060"));
-  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
+  typeAndEnter(QStringLiteral("060"));
   QCOMPARE(w().ListView1->rows().rowCount(), 41);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().ListView1));
 }
