@@ -29,6 +29,8 @@ void frm_main::nameDetailFields(bool businessRow) {
   for (int i = 0; i < kDetailFieldCount; ++i) {
     const QString name = detailFieldName(i, businessRow);
     ClipField* field = Txtclip[std::size_t(i)];
+    // Unchanged as the pick moves between rows of one kind: no name-change event for each field.
+    if (field->accessibleName() == name) continue;
     field->setAccessibleName(name);
     field->setToolTip(name + QStringLiteral("\nクリックでコピー、右クリックでほかの形式をコピー"));
   }
