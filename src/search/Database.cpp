@@ -220,16 +220,19 @@ bool inWalMode(const QByteArray& native) {
   return got == 2 && (versions[0] == 2 || versions[1] == 2);
 }
 
-// The path the engine gives a file beside the database: the links of path resolved.
-QByteArray besideFile(const QByteArray& native, const char* suffix) {
+// The path the engine names the files beside the database after: the links of path resolved.
+QByteArray resolvedPath(const QByteArray& native) {
   const std::unique_ptr<char, decltype(&::free)> real(::realpath(native.constData(), nullptr), &::free);
-  return QByteArray(real ? real.get() : native.constData()) + suffix;
+  return real ? QByteArray(real.get()) : native;
 }
 
-Access accessFor(const QByteArray& native) {
+// How the file at native is opened. For a file in write-ahead-log mode, beside receives the
+// path its log and index are named after (resolvedPath).
+Access accessFor(const QByteArray& native, QByteArray& beside) {
   if (!inWalMode(native)) return Access::Plain;
+  beside = resolvedPath(native);
   struct stat log {};
-  const bool hasLog = ::stat(besideFile(native, "-wal").constData(), &log) == 0 && log.st_size > 0;
+  const bool hasLog = ::stat((beside + "-wal").constData(), &log) == 0 && log.st_size > 0;
   return hasLog ? Access::WithLog : Access::Immutable;
 }
 
@@ -268,8 +271,9 @@ DbStatus Connection::open(const QString& path) {
     sqlite3_soft_heap_limit64(kSoftHeapLimit);
     sqlite3_hard_heap_limit64(kHardHeapLimit);
   });
-  const Access access = accessFor(native);
-  const QByteArray shm = access == Access::WithLog ? besideFile(native, "-shm") : QByteArray();
+  QByteArray beside;
+  const Access access = accessFor(native, beside);
+  const QByteArray shm = access == Access::WithLog ? beside + "-shm" : QByteArray();
   const bool shmExisted = !shm.isEmpty() && ::access(shm.constData(), F_OK) == 0;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (access == Access::Immutable ? SQLITE_OPEN_URI : 0);
@@ -299,7 +303,7 @@ DbStatus Connection::open(const QString& path) {
       DbError error = errorOf(db, read);
       if ((read & 0xff) == SQLITE_CANTOPEN || (read & 0xff) == SQLITE_READONLY) {
         error.description = QStringLiteral("%1: 書きかけの変更（%2）を読むための %3 を作れません（%4）")
-                                .arg(path, QString::fromUtf8(besideFile(native, "-wal")), QString::fromUtf8(shm),
+                                .arg(path, QString::fromUtf8(beside + "-wal"), QString::fromUtf8(shm),
                                      error.description);
       }
       return fail(error);
