@@ -2,18 +2,16 @@
 #include "search/Database.h"
 
 #include "platform/LogIndexUse.h"
+#include "platform/WalMode.h"
 
-#include <QUrl>
-
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace telmaro {
@@ -209,36 +207,14 @@ bool holdsWordAs(const QString& text) {
 // reads the file with its log, through the shared-memory index.
 enum class Access { Plain, Immutable, WithLog };
 
-// True when the file's header (bytes 18 and 19, the write and read versions) says
-// write-ahead-log mode.
-bool inWalMode(const QByteArray& native) {
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  unsigned char versions[2] = {0, 0};
-  const ssize_t got = ::pread(fd, versions, sizeof versions, 18);
-  ::close(fd);
-  return got == 2 && (versions[0] == 2 || versions[1] == 2);
-}
-
-// The path the engine names the files beside the database after: the links of path resolved.
-QByteArray resolvedPath(const QByteArray& native) {
-  const std::unique_ptr<char, decltype(&::free)> real(::realpath(native.constData(), nullptr), &::free);
-  return real ? QByteArray(real.get()) : native;
-}
-
 // How the file at native is opened. For a file in write-ahead-log mode, beside receives the
-// path its log and index are named after (resolvedPath).
+// path its log and index are named after (logBasePath).
 Access accessFor(const QByteArray& native, QByteArray& beside) {
-  if (!inWalMode(native)) return Access::Plain;
-  beside = resolvedPath(native);
+  if (!inWalMode(native.constData())) return Access::Plain;
+  beside = logBasePath(native);
   struct stat log {};
   const bool hasLog = ::stat((beside + "-wal").constData(), &log) == 0 && log.st_size > 0;
   return hasLog ? Access::WithLog : Access::Immutable;
-}
-
-// "file:" with the path percent-encoded, so that "?", "#" and "%" in it stay part of the name.
-QByteArray immutableUri(const QByteArray& native) {
-  return "file:" + QUrl::toPercentEncoding(QString::fromUtf8(native), "/") + "?immutable=1";
 }
 
 }  // namespace
@@ -277,8 +253,8 @@ DbStatus Connection::open(const QString& path) {
   const bool shmExisted = !shm.isEmpty() && ::access(shm.constData(), F_OK) == 0;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (access == Access::Immutable ? SQLITE_OPEN_URI : 0);
-  const int rc = sqlite3_open_v2(access == Access::Immutable ? immutableUri(native).constData() : native.constData(),
-                                 &db, flags, nullptr);
+  const std::string uri = access == Access::Immutable ? immutableUri(native.toStdString()) : std::string();
+  const int rc = sqlite3_open_v2(uri.empty() ? native.constData() : uri.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     DbError error = errorOf(db, rc);
     sqlite3_close_v2(db);

@@ -1,12 +1,11 @@
 // The identity of a database file from stat(2) of the file and of its write-ahead log.
 #include "search/FileIdentity.h"
 
+#include "platform/WalMode.h"
+
 #include <QByteArray>
 
-#include <stdlib.h>
 #include <sys/stat.h>
-
-#include <memory>
 
 namespace telmaro {
 namespace {
@@ -28,8 +27,7 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
   id.changedNs = nanoseconds(st.st_ctim);
 
   // The engine looks for the log beside the file the links lead to.
-  const std::unique_ptr<char, decltype(&::free)> real(::realpath(native.constData(), nullptr), &::free);
-  const QByteArray log = QByteArray(real ? real.get() : native.constData()) + "-wal";
+  const QByteArray log = logBasePath(native) + "-wal";
   struct stat lg {};
   if (::stat(log.constData(), &lg) == 0 && S_ISREG(lg.st_mode) && lg.st_size > 0) {
     id.logInode = quint64(lg.st_ino);

@@ -1,40 +1,22 @@
 // Reading and describing TELMARO_INFO.
 #include "mkdb/MdbInfo.h"
 
+#include "platform/WalMode.h"
+
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace telmaro::mkdb {
 
 int openForReading(const std::string& path, sqlite3** db) {
-  unsigned char versions[2] = {0, 0};  // bytes 18 and 19 of the header: 2 in WAL mode
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    if (::pread(fd, versions, sizeof versions, 18) != 2) versions[0] = versions[1] = 0;
-    ::close(fd);
-  }
   struct stat log;
   const bool logHoldsPages = ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0;
-  if ((versions[0] == 2 || versions[1] == 2) && !logHoldsPages) {
-    std::string uri = "file:";
-    for (const unsigned char c : path) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
-          c == '-' || c == '_') {
-        uri += static_cast<char>(c);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        uri += escaped;
-      }
-    }
-    uri += "?immutable=1";
-    return sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (inWalMode(path.c_str()) && !logHoldsPages) {
+    return sqlite3_open_v2(immutableUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   }
   return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
 }
