@@ -35,6 +35,21 @@ bool lockExclusive(int fd) {
   return true;
 }
 
+// output + ".tmp-XXXXXX" with its NUL, as mkostemp and mkdtemp fill it in.
+std::vector<char> tempTemplate(const std::string& output) {
+  std::vector<char> name(output.begin(), output.end());
+  name.insert(name.end(), kSuffix.begin(), kSuffix.end());
+  name.insert(name.end(), kRandomChars, 'X');
+  name.push_back('\0');
+  return name;
+}
+
+// Whether name still leads to the file that fd holds.
+bool stillNamed(int fd, const char* name) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(name, &named) == 0 && sameFile(held, named);
+}
+
 bool isTempName(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + kRandomChars || !name.starts_with(prefix)) return false;
   for (char c : name.substr(prefix.size())) {
@@ -67,15 +82,11 @@ std::optional<std::string> TempOutput::create(const std::string& output) {
   // A cleaner may take a file's lock in the moment between its creation and this build's lock
   // and remove it; the name then no longer leads to the locked file, and a new one is made.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::vector<char> name(output.begin(), output.end());
-    name.insert(name.end(), kSuffix.begin(), kSuffix.end());
-    name.insert(name.end(), kRandomChars, 'X');
-    name.push_back('\0');
+    std::vector<char> name = tempTemplate(output);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return "cannot create a temporary file beside " + output + ": " + std::strerror(errno);
     lockExclusive(fd);  // without flock on this file system, running builds are not told apart
-    struct stat held, named;
-    if (::fstat(fd, &held) == 0 && ::lstat(name.data(), &named) == 0 && sameFile(held, named)) {
+    if (stillNamed(fd, name.data())) {
       const mode_t mask = ::umask(0);
       ::umask(mask);
       ::fchmod(fd, 0666 & ~mask);
@@ -95,10 +106,7 @@ TempFolder::~TempFolder() {
 
 std::optional<std::string> TempFolder::create(const std::string& output) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::vector<char> name(output.begin(), output.end());
-    name.insert(name.end(), kSuffix.begin(), kSuffix.end());
-    name.insert(name.end(), kRandomChars, 'X');
-    name.push_back('\0');
+    std::vector<char> name = tempTemplate(output);
     if (!::mkdtemp(name.data())) {
       const int error = errno;
       std::string message = "cannot create a temporary folder beside " + output + ": " + std::strerror(error);
@@ -108,8 +116,7 @@ std::optional<std::string> TempFolder::create(const std::string& output) {
     const int fd = ::open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
       lockExclusive(fd);
-      struct stat held, named;
-      if (::fstat(fd, &held) == 0 && ::lstat(name.data(), &named) == 0 && sameFile(held, named)) {
+      if (stillNamed(fd, name.data())) {
         path_ = name.data();
         fd_ = fd;
         return std::nullopt;
