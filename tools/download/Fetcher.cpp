@@ -2,6 +2,7 @@
 #include "download/Fetcher.h"
 
 #include "download/UrlRules.h"
+#include "mkdb/BuildMdb.h"
 #include "mkdb/InputFile.h"
 
 #include <QElapsedTimer>
@@ -39,9 +40,6 @@ QString durationText(int ms) {
   }
   return seconds(ms);
 }
-
-// A file write failed for want of room (a full disk, or the user's quota used up).
-bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // "HTTP 404 Not Found, text/html, beginning "<!DOCTYPE..."": what the server sent.
 QString answerText(const QNetworkReply& reply, const QByteArray& head) {
@@ -94,7 +92,7 @@ FetchResult fetch(QNetworkAccessManager& network, const QUrl& url, const QString
   QFile file(path);
   // The file's own name is a temporary one the user never sees: a message names the address.
   const auto cannotStore = [&](int error) {
-    result.diskFull = noRoom(error);
+    result.diskFull = mkdb::isNoRoom(error);
     return where + QStringLiteral(": cannot store what came: ") + file.errorString();
   };
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

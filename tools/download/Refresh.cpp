@@ -215,7 +215,7 @@ RefreshResult refresh(const RefreshOptions& options) {
   mkdb::removeStaleTemps(options.output);
   DownloadFolder folder;
   if (auto e = folder.create(options.output)) {
-    if (errno == ENOSPC || errno == EDQUOT) {
+    if (mkdb::isNoRoom(errno)) {
       result.diskFull = true;
       result.error = QString::fromStdString(mkdb::diskFullMessage(folderOfOutput));
     } else {

@@ -57,8 +57,6 @@ std::optional<std::string> mayReplace(const BuildOptions& options) {
 
 using Reader = std::optional<InputError> (*)(std::string_view, const std::string&, const RecordSink&);
 
-bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
-
 // Reads one input into writer, taking an archive's entry of one of entryNames; rows receives
 // the number of records it gave, facts what the file was. Messages name the file as shown.
 std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, const std::string& shown,
@@ -139,6 +137,8 @@ InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const
 
 std::string builderVersion() { return std::string("telmaro-mkdb ") + TELMARO_VERSION; }
 
+bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
 std::string diskFullMessage(const std::string& folder) {
   return folder + ": the disk is full (no room for the new database)";
 }
@@ -162,7 +162,7 @@ BuildResult buildMdb(const BuildOptions& options) {
   };
   TempOutput temp;
   if (auto e = temp.create(options.output)) {
-    if (noRoom(errno)) return diskFull(result);
+    if (isNoRoom(errno)) return diskFull(result);
     result.error = e;
     return result;
   }
@@ -193,7 +193,7 @@ BuildResult buildMdb(const BuildOptions& options) {
   }
   if (auto e = writer.finish()) return failed(*e);
   if (!syncPath(temp.path(), O_RDONLY)) {
-    if (noRoom(errno)) return diskFull(result);
+    if (isNoRoom(errno)) return diskFull(result);
     result.error = options.output + ": cannot write the new database to disk: " + std::strerror(errno);
     return result;
   }

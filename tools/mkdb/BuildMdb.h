@@ -61,6 +61,10 @@ std::string builderVersion();
 // left as it was and the temporary file is removed.
 BuildResult buildMdb(const BuildOptions& options);
 
+// True for the errno of a write that found no room: a full disk (ENOSPC) or the user's quota
+// used up (EDQUOT).
+bool isNoRoom(int error);
+
 // "FOLDER: the disk is full (no room for the new database)".
 std::string diskFullMessage(const std::string& folder);
 
