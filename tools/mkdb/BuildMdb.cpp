@@ -202,14 +202,12 @@ BuildResult buildMdb(const BuildOptions& options) {
     result.error = e;
     return result;
   }
-  struct stat st;
-  const bool replacing = ::stat(options.output.c_str(), &st) == 0;
   ReplacedOutput old;
   if (auto e = old.settle(options.output)) {
     result.error = e;
     return result;
   }
-  if (replacing && options.replacing) options.replacing(old.unreadable());
+  if (old.found() && options.replacing) options.replacing(old.unreadable());
   if (auto e = old.clearBeside()) {
     result.error = e;
     return result;

@@ -58,7 +58,8 @@ std::optional<std::string> ReplacedOutput::settle(const std::string& output) {
   output_ = output;
   unreadable_.clear();
   struct stat st;
-  if (::stat(output.c_str(), &st) != 0) {
+  found_ = ::stat(output.c_str(), &st) == 0;
+  if (!found_) {
     // Left by a database that is gone: nothing of theirs is worth keeping.
     for (const char* suffix : kBeside) ::unlink((output + suffix).c_str());
     return std::nullopt;

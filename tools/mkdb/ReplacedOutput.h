@@ -32,6 +32,9 @@ class ReplacedOutput {
   // changes cannot be folded in (a file this process may not write).
   std::optional<std::string> settle(const std::string& output);
 
+  // Whether settle found a file at output, the one the new file replaces.
+  bool found() const { return found_; }
+
   // Why the file at output could not be read as a database; empty when it was read, or when
   // there was none.
   const std::string& unreadable() const { return unreadable_; }
@@ -47,6 +50,7 @@ class ReplacedOutput {
  private:
   std::string output_;
   std::string unreadable_;
+  bool found_ = false;
   sqlite3* db_ = nullptr;
 };
 
