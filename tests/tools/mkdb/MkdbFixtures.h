@@ -65,11 +65,11 @@ struct TerminalRun {
 TerminalRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
                           const std::string& tmpdir = {});
 
-// The records that readKenAll / readJigyosyo give for bytes, or the error's text in error.
 // Builds the whole country's database at path from the bundled data in data/: the town file
 // townArchive (ken_all.zip, or its UTF-8 edition utf_ken_all.zip) and jigyosyo.zip.
 BuildResult buildBundled(const std::string& path, const std::string& townArchive = "ken_all.zip");
 
+// The records that readKenAll / readJigyosyo give for bytes, or the error's text in error.
 std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error = nullptr);
 std::vector<PostalRecord> readBusinesses(const std::string& bytes, std::string* error = nullptr);
 
