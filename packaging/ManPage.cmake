@@ -4,7 +4,7 @@
 # after it), with the options in bold and the names that stand for values in italics; help2man's
 # own would set the options in italics too.
 #
-#   cmake -DPROGRAM=path -DNAME=name -DSUMMARY=text -DVERSION=x.y.z -DHELP2MAN=path -DGZIP=path
+#   cmake -DPROGRAM=path -DSUMMARY=text -DVERSION=x.y.z -DHELP2MAN=path -DGZIP=path
 #         -DOUT=page.1 [-DJA_SOURCE=man/ja/name.1 -DJA_OUT=ja/page.1] -P ManPage.cmake
 #
 # Writes OUT.gz and JA_OUT.gz. The Japanese source names the synopsis @SYNOPSIS@, the version
