@@ -43,13 +43,12 @@ bool startUp(SettingsState& state, RomaTable& table, StartupServices& services) 
   const AppLocations where = services.locations();
   const QString defaultName = state.gAppName + QStringLiteral(".MDB");
   const QString settingsPath = settingsFilePath(where, state.gAppName);
-  bool readFailed = false;
-  if (services.isOrdinaryFile(settingsPath)) readFailed = F_ReadINI(state, settingsPath);
+  const bool haveFile = services.isOrdinaryFile(settingsPath);
+  const bool readFailed = haveFile && F_ReadINI(state, settingsPath);
   // A settings file that tells no location (none of the program's section, or a directory or file
   // name missing or empty) counts as none: the database is looked for where it would be without
   // one, and the file is written afresh once it is found.
-  const bool fromFile = services.isOrdinaryFile(settingsPath) && !readFailed && !state.gMDBpath.isEmpty() &&
-                        !state.gMDBnme.isEmpty();
+  const bool fromFile = haveFile && !readFailed && !state.gMDBpath.isEmpty() && !state.gMDBnme.isEmpty();
   if (!fromFile) {
     state.gMDBpath =
         defaultDatabaseDir(where, defaultName, [&](const QString& path) { return services.isOrdinaryFile(path); });
