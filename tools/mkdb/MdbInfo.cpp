@@ -12,8 +12,10 @@
 namespace telmaro::mkdb {
 
 int openForReading(const std::string& path, sqlite3** db) {
+  // The log is named after the file's real path, as the engine names it.
+  const std::string logPath = logBasePath(QByteArray::fromStdString(path)).toStdString() + "-wal";
   struct stat log;
-  const bool logHoldsPages = ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+  const bool logHoldsPages = ::stat(logPath.c_str(), &log) == 0 && log.st_size > 0;
   if (inWalMode(path.c_str()) && !logHoldsPages) {
     return sqlite3_open_v2(immutableUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                            nullptr);

@@ -3,8 +3,10 @@
 #include "mkdb/MdbInfo.h"
 #include "mkdb/Sha256.h"
 #include "support/Fixtures.h"
+#include "support/InterruptedWriter.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,24 @@ TEST(MdbInfo, ReadsTheTableOrSaysTheEditionIsUnknown) {
     EXPECT_FALSE(error.empty()) << path.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(dir.file("missing.MDB")));  // read-only: nothing created
+}
+
+// A file in write-ahead-log mode whose log holds committed changes is read with them, also
+// through a link whose name has no log beside it.
+TEST(MdbInfo, ReadsALogModeFileWithItsLogThroughALink) {
+  TempDir dir;
+  const QString path = dir.file("TELMARO.MDB"), link = dir.file("link.MDB");
+  telmaro::test::makeDatabase(path, QString::fromStdString(infoSchema()) +
+                                        "INSERT INTO TELMARO_INFO VALUES ('edition', '2025-09-30');");
+  telmaro::test::killWriterMidTransaction(path, "UPDATE TELMARO_INFO SET value = '2026-05-26'",
+                                          "UPDATE TELMARO_INFO SET value = 'pending'");
+  ASSERT_TRUE(QFile::link(path, link));
+  for (const QString& name : {path, link}) {
+    std::string error;
+    const auto info = readInfo(name.toStdString(), error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->edition(), "2026-05-26") << name.toStdString();
+  }
 }
 
 }  // namespace
