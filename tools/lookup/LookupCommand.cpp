@@ -142,8 +142,8 @@ ParsedCommand parseCommand(int argc, const char* const* argv) {
       cmd.action = LookupCommand::Action::Version;
       return parsed;
     }
-    const bool takesValue = name == "--db" || name == "--column" || name == "--add" || name == "--encoding";
-    if (joined && !takesValue) return fail(name + " takes no value");
+    const bool isFlag = name == "--json" || name == "--csv" || name == "--header" || name == "--strict";
+    if (joined && isFlag) return fail(name + " takes no value");
     if (name == "--json") {
       cmd.json = true;
     } else if (name == "--csv") {

@@ -88,6 +88,7 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
   const std::vector<Case> cases = {
       {{"--jsn", "x"}, "telmaro-lookup: unknown option --jsn\n"},
       {{"-x"}, "telmaro-lookup: unknown option -x\n"},
+      {{"--bogus=1"}, "telmaro-lookup: unknown option --bogus=1\n"},
       {{"--db"}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db="}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db", "A.MDB", "--db=B.MDB"}, "telmaro-lookup: --db is given twice\n"},
