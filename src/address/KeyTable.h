@@ -15,15 +15,6 @@
 
 namespace telmaro::address {
 
-// The hash of a key in a table of several spaces (the towns of each municipality, say).
-inline std::uint64_t spaceHash(std::uint64_t textHash, std::uint32_t space) {
-  std::uint64_t h = textHash ^ (std::uint64_t(space) + 1) * 0x9E3779B97F4A7C15ull;
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h | 1;  // 0 marks an empty slot
-}
-
 // Two bits of a Bloom filter of bits bits (a power of two) for a key's hash: a look-up whose
 // bits are not both set misses without touching the table.
 inline std::uint64_t bloomBit(std::uint64_t hash, int which, std::uint64_t bits) {
@@ -67,24 +58,6 @@ class KeyTable {
     }
   }
 
-  std::size_t size() const { return count_; }
-
-  // The slot a hash starts its probe at: inserting keys in this order touches the table from
-  // one end to the other instead of at random.
-  std::size_t slotOf(std::uint64_t hash) const { return slots_.empty() ? 0 : hash & (slots_.size() - 1); }
-
-  // Room for n keys of about keyChars characters in all, without growing.
-  void reserve(std::size_t n, std::size_t keyChars) {
-    std::size_t wanted = 64;
-    while (wanted < n * 2) wanted *= 2;
-    if (wanted > slots_.size()) {
-      std::vector<Slot> old = std::move(slots_);
-      slots_.assign(wanted, Slot{});
-      rehash(old);
-    }
-    keys_.reserve(keyChars);
-  }
-
  private:
   struct Slot {
     std::uint64_t hash = 0;
@@ -105,10 +78,6 @@ class KeyTable {
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    rehash(old);
-  }
-
-  void rehash(const std::vector<Slot>& old) {
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
       if (!s.hash) continue;
