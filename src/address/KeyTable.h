@@ -22,6 +22,15 @@ inline std::uint64_t bloomBit(std::uint64_t hash, int which, std::uint64_t bits)
   return h & (bits - 1);
 }
 
+// A slot of the tables below: the key's hash (0: empty), its characters in the table's buffer
+// of keys, and its value.
+struct KeySlot {
+  std::uint64_t hash = 0;
+  std::uint32_t key = 0;
+  std::uint32_t size = 0;
+  std::uint32_t value = 0;
+};
+
 class KeyTable {
  public:
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
@@ -34,9 +43,9 @@ class KeyTable {
       const std::uint64_t b = bloomBit(hash, w, kBloomBits);
       bloom_[b / 64] |= std::uint64_t(1) << (b % 64);
     }
-    Slot* s = place(hash, key);
+    KeySlot* s = place(hash, key);
     if (s->hash) return s->value;
-    *s = Slot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
+    *s = KeySlot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
     keys_.append(key);
     ++count_;
     return value;
@@ -52,34 +61,27 @@ class KeyTable {
     }
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
+      const KeySlot& s = slots_[i];
       if (!s.hash) return kAbsent;
       if (s.hash == hash && sameCanonical(std::u16string_view(keys_).substr(s.key, s.size), text)) return s.value;
     }
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t key = 0;
-    std::uint32_t size = 0;
-    std::uint32_t value = 0;
-  };
-
-  Slot* place(std::uint64_t hash, std::u16string_view key) {
+  KeySlot* place(std::uint64_t hash, std::u16string_view key) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
+      KeySlot& s = slots_[i];
       if (!s.hash) return &s;
       if (s.hash == hash && std::u16string_view(keys_).substr(s.key, s.size) == key) return &s;
     }
   }
 
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    std::vector<KeySlot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, KeySlot{});
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
+    for (const KeySlot& s : old) {
       if (!s.hash) continue;
       std::size_t i = s.hash & mask;
       while (slots_[i].hash) i = (i + 1) & mask;
@@ -89,15 +91,11 @@ class KeyTable {
 
   static constexpr std::uint64_t kBloomBits = 1 << 16;  // 8 KB: ample for the names of a country
 
-  std::vector<Slot> slots_;
+  std::vector<KeySlot> slots_;
   std::u16string keys_;
   std::size_t count_ = 0;
   std::vector<std::uint64_t> bloom_;
 };
-
-}  // namespace telmaro::address
-
-namespace telmaro::address {
 
 // A hash table split into one small region per space (the towns of one municipality, say), each
 // sized for its keys when it is started. A space's keys are inserted together, so building the
@@ -140,9 +138,9 @@ class RegionTable {
       bloom_[r.bloom + b / 64] |= std::uint64_t(1) << (b % 64);
     }
     for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
-      Slot& s = slots_[r.base + i];
+      KeySlot& s = slots_[r.base + i];
       if (!s.hash) {
-        s = Slot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
+        s = KeySlot{hash, std::uint32_t(keys_.size()), std::uint32_t(key.size()), value};
         keys_.append(key);
         return;
       }
@@ -171,7 +169,7 @@ class RegionTable {
       if (!(bloom_[r.bloom + b / 64] & (std::uint64_t(1) << (b % 64)))) return kAbsent;
     }
     for (std::uint32_t i = mix(hash) & r.mask;; i = (i + 1) & r.mask) {
-      const Slot& s = slots_[r.base + i];
+      const KeySlot& s = slots_[r.base + i];
       if (!s.hash) return kAbsent;
       if (s.hash == hash && sameCanonical(std::u16string_view(keys_).substr(s.key, s.size), text)) return s.value;
     }
@@ -189,12 +187,6 @@ class RegionTable {
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t key = 0;
-    std::uint32_t size = 0;
-    std::uint32_t value = 0;
-  };
   struct Region {
     std::uint32_t base = 0;
     std::uint32_t mask = 0;  // slots - 1; 0 for a space never started
@@ -210,7 +202,7 @@ class RegionTable {
   }
 
   std::vector<Region> regions_;
-  std::vector<Slot> slots_;
+  std::vector<KeySlot> slots_;
   std::u16string keys_;
   std::vector<std::vector<std::uint32_t>> lists_;
   std::vector<std::uint64_t> bloom_;
