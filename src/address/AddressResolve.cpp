@@ -83,6 +83,18 @@ std::size_t findBuildingName(std::u16string_view text, std::u16string_view form)
   return std::u16string_view::npos;
 }
 
+// The end of the street direction word whose first two characters are text[i - 1 .. i]: 上る
+// 下る 上ル 下ル, or 東入 西入 南入 北入 with the る or ル that may follow; 0 when they are none.
+std::size_t directionWordEnd(std::u16string_view text, std::size_t i) {
+  const std::u16string_view two = text.substr(i - 1, 2);
+  if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") return i + 1;
+  if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
+    const std::size_t end = i + 1;
+    return end < text.size() && (text[end] == u'る' || text[end] == u'ル') ? end + 1 : end;
+  }
+  return 0;
+}
+
 // Whether text may be a postal code alone: it begins, after blanks, with a digit or 〒.
 bool mayBePostalCode(QStringView text) {
   for (QChar c : text) {
@@ -329,14 +341,7 @@ class Resolver {
     const std::u16string_view text = s_.substr(start, std::min<std::size_t>(s_.size() - start, 60));
     if (text.find(u'通') == std::u16string_view::npos) return out;
     for (std::size_t i = text.size(); i-- > 1;) {
-      const std::u16string_view two = text.substr(i - 1, 2);
-      std::size_t end = 0;
-      if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") {
-        end = i + 1;
-      } else if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
-        end = i + 1;
-        if (end < text.size() && (text[end] == u'る' || text[end] == u'ル')) ++end;
-      }
+      const std::size_t end = directionWordEnd(text, i);
       if (!end || end >= text.size()) continue;
       // 上る４丁目, 上る２筋目: a count of blocks after the direction belongs to it.
       std::size_t counted = end;
@@ -349,9 +354,7 @@ class Resolver {
         counted = end;
       }
       if (counted >= text.size()) continue;
-      const std::u16string_view phrase = text.substr(0, counted);
-      if (!holdsDirection(phrase)) continue;
-      if (counted != end) out.emplace_back(start + counted, directionForm(phrase));
+      if (counted != end) out.emplace_back(start + counted, directionForm(text.substr(0, counted)));
       out.emplace_back(start + end, directionForm(text.substr(0, end)));
     }
     return out;
@@ -361,14 +364,7 @@ class Resolver {
   std::u16string directionAfter(std::u16string_view tail) {
     const std::u16string_view text = tail.substr(0, std::min<std::size_t>(tail.size(), 60));
     for (std::size_t i = text.size(); i-- > 1;) {
-      const std::u16string_view two = text.substr(i - 1, 2);
-      std::size_t end = 0;
-      if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") end = i + 1;
-      if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
-        end = i + 1;
-        if (end < text.size() && (text[end] == u'る' || text[end] == u'ル')) ++end;
-      }
-      if (end && holdsDirection(text.substr(0, end))) return directionForm(text.substr(0, end));
+      if (const std::size_t end = directionWordEnd(text, i)) return directionForm(text.substr(0, end));
     }
     return {};
   }
