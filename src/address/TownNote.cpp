@@ -30,20 +30,6 @@ Fit NumberRange::fit(const std::uint32_t* numbers, int count) const {
   return aboveLo && belowHi ? Fit::Yes : Fit::Maybe;
 }
 
-bool TownNote::unread() const {
-  for (const NoteItem& item : items) {
-    if (item.kind == NoteItem::Kind::Unread) return true;
-  }
-  return false;
-}
-
-bool TownNote::isOther() const {
-  for (const NoteItem& item : items) {
-    if (item.kind == NoteItem::Kind::Other) return true;
-  }
-  return false;
-}
-
 bool TownNote::isFloors() const {
   if (items.empty()) return false;
   for (const NoteItem& item : items) {

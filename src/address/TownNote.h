@@ -71,8 +71,6 @@ struct TownNote {
   std::vector<NoteItem> items;
   bool exceptBuildings = false;  // （次のビルを除く）: the town without its building towns
 
-  bool unread() const;
-  bool isOther() const;
   bool isFloors() const;  // every item a floor or 地階・階層不明
 };
 
