@@ -49,7 +49,6 @@ inline char16_t folded(char16_t c) {
   if (c >= 0x3041 && c <= 0x30FA) {
     switch (c) {
       case u'ヶ': case u'ヵ': case u'が': case u'ガ': return u'ケ';
-      case u'〜': return u'~';
       default: return c;
     }
   }
