@@ -305,7 +305,7 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
   Builder b{*data, {}, {}, {}, {}};
   data->records.reserve(150'000);
   data->codes.reserve(150'000);
-  std::vector<std::uint32_t> offices;
+  std::size_t offices = 0;  // business office records
   QHash<QString, std::uint32_t> noteIndex;  // note text -> data->noteTexts index
   // The records come grouped by municipality: the previous record's names are compared as
   // the engine hands them, and the municipality is looked up only when they change.
@@ -376,15 +376,15 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
       m.records.push_back(r);
       data->codes.emplace_back(rec.code, r);
       data->records.push_back(std::move(rec));
-      if (office) offices.push_back(r);
+      if (office) ++offices;
     }
     if (DbStatus failed = rs->moveNext()) return *failed;
   }
   rs->close();
 
-  const std::size_t towns = data->records.size() - offices.size();
+  const std::size_t towns = data->records.size() - offices;
   data->townKeys.prepare(data->munis.size(), towns, towns * 8);
-  data->officeKeys.prepare(data->munis.size(), offices.size(), offices.size() * 16);
+  data->officeKeys.prepare(data->munis.size(), offices, offices * 16);
   data->towns.reserve(towns);
   b.townOf.assign(data->records.size(), kNone);
   b.noteOf.resize(data->records.size());
