@@ -28,17 +28,6 @@ const QString kNotListed = QStringLiteral("以下に掲載がない場合");
 const QString kWholeArea = QStringLiteral("一円");
 const QString kNumberedNext = QStringLiteral("の次に番地がくる場合");
 
-QString textOf(const Recordset& rs, int column) {
-  if (column < 0) return QString();
-  const Recordset::Cell cell = rs.cell(column);
-  switch (cell.kind) {
-    case Recordset::Cell::Kind::Null: return QString();
-    case Recordset::Cell::Kind::Integer: return QString::number(cell.number);
-    case Recordset::Cell::Kind::Text: return QString::fromUtf8(cell.text);
-  }
-  return QString();
-}
-
 bool isNull(const Recordset& rs, int column) {
   return column < 0 || rs.cell(column).kind == Recordset::Cell::Kind::Null;
 }
@@ -346,13 +335,14 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
       if (lastMuni == kNone || pref != lastPref || city != lastCity) {
         lastPref = pref.toByteArray();
         lastCity = city.toByteArray();
-        lastMuni = b.municipality(textOf(*rs, cPref), textOf(*rs, cCity), cCode >= 0 ? int(rs->cell(cCode).number) : 0);
+        lastMuni = b.municipality(rs->value(cPref).value_or(QString()), rs->value(cCity).value_or(QString()),
+                                  cCode >= 0 ? int(rs->cell(cCode).number) : 0);
       }
       rec.muni = lastMuni;
       Municipality& m = data->munis[rec.muni];
       if (!office && m.cityKana.isEmpty()) {
-        m.prefectureKana = textOf(*rs, cPrefKana);
-        m.cityKana = textOf(*rs, cCityKana);
+        m.prefectureKana = rs->value(cPrefKana).value_or(QString());
+        m.cityKana = rs->value(cCityKana).value_or(QString());
       }
       rec.town = text(cTown);
       rec.office = office;
