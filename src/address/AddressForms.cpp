@@ -8,8 +8,6 @@
 namespace telmaro::address {
 namespace {
 
-std::u16string keyOf(QStringView text) { return canonicalKey(text); }
-
 void addForm(std::vector<std::u16string>& forms, std::u16string form) {
   if (form.empty() || std::find(forms.begin(), forms.end(), form) != forms.end()) return;
   forms.push_back(std::move(form));
@@ -75,16 +73,16 @@ std::size_t oazaPrefix(std::u16string_view text) {
 
 std::vector<std::u16string> municipalityForms(const QString& city) {
   std::vector<std::u16string> forms;
-  addForm(forms, keyOf(city));
+  addForm(forms, canonicalKey(city));
   const qsizetype gun = city.indexOf(u'郡');
   if (gun >= 1 && gun + 1 < city.size() && (city.endsWith(u'町') || city.endsWith(u'村'))) {
-    addForm(forms, keyOf(QStringView(city).mid(gun + 1)));
+    addForm(forms, canonicalKey(QStringView(city).mid(gun + 1)));
   }
   if (city.endsWith(u'区')) {
     const qsizetype shi = city.lastIndexOf(u'市', city.size() - 2);
     if (shi >= 1 && shi + 2 < city.size()) {
-      addForm(forms, keyOf(QStringView(city).mid(shi + 1)));
-      addForm(forms, keyOf(QStringView(city).left(shi + 1)));
+      addForm(forms, canonicalKey(QStringView(city).mid(shi + 1)));
+      addForm(forms, canonicalKey(QStringView(city).left(shi + 1)));
     }
   }
   return forms;
@@ -139,7 +137,7 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
   };
   if (rest.substr(0, baseKey.size()) == baseKey) addShort(std::u16string(rest.substr(baseKey.size())));
   const qsizetype dot = std::max(stored.lastIndexOf(u'・'), stored.lastIndexOf(u'･'));
-  if (dot >= 0) addShort(keyOf(stored.mid(dot + 1)));
+  if (dot >= 0) addShort(canonicalKey(stored.mid(dot + 1)));
   return forms;
 }
 
