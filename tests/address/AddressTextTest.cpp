@@ -27,6 +27,13 @@ std::string shown(const std::u16string& text) {
   return out.toStdString();
 }
 
+// Names in UTF-8, to compare with the expected ones.
+std::vector<std::string> utf8(const std::vector<std::u16string>& names) {
+  std::vector<std::string> out;
+  for (const std::u16string& name : names) out.push_back(QString::fromStdU16String(name).toStdString());
+  return out;
+}
+
 TEST(AddressText, NormalisesEachWriting) {
   const struct {
     const char16_t* text;
@@ -98,11 +105,7 @@ TEST(AddressText, ComparesMarksAsHyphensAndLeavesNoOut) {
 }
 
 TEST(AddressForms, MunicipalityForms) {
-  const auto forms = [](const char16_t* city) {
-    std::vector<std::string> out;
-    for (const std::u16string& f : municipalityForms(QString::fromUtf16(city))) out.push_back(QString::fromStdU16String(f).toStdString());
-    return out;
-  };
+  const auto forms = [](const char16_t* city) { return utf8(municipalityForms(QString::fromUtf16(city))); };
   using V = std::vector<std::string>;
   EXPECT_EQ(forms(u"上川郡鷹栖町"), (V{"上川郡鷹栖町", "鷹栖町"}));
   EXPECT_EQ(forms(u"札幌市中央区"), (V{"札幌市中央区", "中央区", "札幌市"}));
@@ -113,13 +116,7 @@ TEST(AddressForms, MunicipalityForms) {
 }
 
 TEST(AddressForms, TownNameForms) {
-  const auto forms = [](const char16_t* name) {
-    std::vector<std::string> out;
-    for (const std::u16string& f : townNameForms(canonicalKey(QStringView(name)))) {
-      out.push_back(QString::fromStdU16String(f).toStdString());
-    }
-    return out;
-  };
+  const auto forms = [](const char16_t* name) { return utf8(townNameForms(canonicalKey(QStringView(name)))); };
   using V = std::vector<std::string>;
   EXPECT_EQ(forms(u"穴明２２地割、穴明２３地割"), (V{"穴明22地割", "穴明23地割"}));
   EXPECT_EQ(forms(u"越中畑６４地割～越中畑６６地割"), (V{"越中畑64地割", "越中畑65地割", "越中畑66地割"}));
@@ -133,12 +130,8 @@ TEST(AddressForms, TownNameForms) {
 
 TEST(AddressForms, BuildingForms) {
   const auto forms = [](const char16_t* base, const char16_t* building) {
-    std::vector<std::string> out;
-    for (const std::u16string& f : buildingForms(canonicalKey(QStringView(base)), canonicalKey(QStringView(building)),
-                                                 QStringView(building))) {
-      out.push_back(QString::fromStdU16String(f).toStdString());
-    }
-    return out;
+    return utf8(
+        buildingForms(canonicalKey(QStringView(base)), canonicalKey(QStringView(building)), QStringView(building)));
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(forms(u"西新宿", u"西新宿新宿住友ビル"), (V{"新宿住友ビル"}));
