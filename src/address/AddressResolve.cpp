@@ -83,18 +83,6 @@ std::size_t findBuildingName(std::u16string_view text, std::u16string_view form)
   return std::u16string_view::npos;
 }
 
-// The end of the street direction word whose first two characters are text[i - 1 .. i]: 上る
-// 下る 上ル 下ル, or 東入 西入 南入 北入 with the る or ル that may follow; 0 when they are none.
-std::size_t directionWordEnd(std::u16string_view text, std::size_t i) {
-  const std::u16string_view two = text.substr(i - 1, 2);
-  if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") return i + 1;
-  if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
-    const std::size_t end = i + 1;
-    return end < text.size() && (text[end] == u'る' || text[end] == u'ル') ? end + 1 : end;
-  }
-  return 0;
-}
-
 // Whether text may be a postal code alone: it begins, after blanks, with a digit or 〒.
 bool mayBePostalCode(QStringView text) {
   for (QChar c : text) {

@@ -353,9 +353,19 @@ std::u16string directionForm(std::u16string_view text) {
   return out;
 }
 
+std::size_t directionWordEnd(std::u16string_view text, std::size_t i) {
+  const std::u16string_view two = text.substr(i - 1, 2);
+  if (two == u"上る" || two == u"下る" || two == u"上ル" || two == u"下ル") return i + 1;
+  if (two == u"東入" || two == u"西入" || two == u"南入" || two == u"北入") {
+    const std::size_t end = i + 1;
+    return end < text.size() && (text[end] == u'る' || text[end] == u'ル') ? end + 1 : end;
+  }
+  return 0;
+}
+
 bool holdsDirection(std::u16string_view text) {
-  for (const char16_t* word : {u"上る", u"下る", u"上ル", u"下ル", u"東入", u"西入", u"南入", u"北入"}) {
-    if (text.find(word) != std::u16string_view::npos) return true;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (directionWordEnd(text, i)) return true;
   }
   return false;
 }

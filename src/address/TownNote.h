@@ -86,4 +86,9 @@ std::u16string directionForm(std::u16string_view normalisedText);
 // 北入, in either writing).
 bool holdsDirection(std::u16string_view normalisedText);
 
+// The end of the direction word whose first two characters are normalisedText[i - 1 .. i], for
+// i from 1: 上る 下る 上ル 下ル, or 東入 西入 南入 北入 with the る or ル that may follow; 0 when
+// they are none.
+std::size_t directionWordEnd(std::u16string_view normalisedText, std::size_t i);
+
 }  // namespace telmaro::address
