@@ -11,6 +11,9 @@ namespace {
 
 Fit best(Fit a, Fit b) { return a > b ? a : b; }
 
+// A mark between the floors of a list or range: 16、20～25階, 3～5F, 16・17階 (a break).
+bool isFloorListMark(char16_t c) { return c == u'~' || c == u'、' || c == u',' || c == kBreak; }
+
 bool startsWithCanonical(std::u16string_view text, std::u16string_view prefix, std::size_t* length) {
   std::size_t i = 0, j = 0;
   while (j < prefix.size()) {
@@ -183,16 +186,13 @@ FloorReading readFloor(std::u16string_view text) {
     }
     if (j < text.size() && (text[j] == u'階' || text[j] == u'F')) {
       if (i > 0 && text[i - 1] == u'B') return {FloorReading::Kind::Basement, 0};
-      if (i > 0 && (text[i - 1] == u'~' || text[i - 1] == u'、' || text[i - 1] == u',' || text[i - 1] == kBreak)) {
-        return {FloorReading::Kind::Several, 0};
-      }
+      if (i > 0 && isFloorListMark(text[i - 1])) return {FloorReading::Kind::Several, 0};
       return {FloorReading::Kind::Floor, n};
     }
     // A list or range of floors: 16、20～25階, 3～5F.
-    if (j < text.size() && (text[j] == u'~' || text[j] == u'、' || text[j] == u',' || text[j] == kBreak) &&
-        j + 1 < text.size() && isDigit(text[j + 1])) {
+    if (j < text.size() && isFloorListMark(text[j]) && j + 1 < text.size() && isDigit(text[j + 1])) {
       std::size_t k = j + 1;
-      while (k < text.size() && (isDigit(text[k]) || text[k] == u'~' || text[k] == u'、' || text[k] == u',' || text[k] == kBreak)) ++k;
+      while (k < text.size() && (isDigit(text[k]) || isFloorListMark(text[k]))) ++k;
       if (k < text.size() && (text[k] == u'階' || text[k] == u'F')) return {FloorReading::Kind::Several, 0};
     }
   }
