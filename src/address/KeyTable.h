@@ -37,6 +37,7 @@ class KeyTable {
 
   // The value stored for key, or value when key is new (then stored). key is canonical.
   std::uint32_t insert(std::uint64_t hash, std::u16string_view key, std::uint32_t value) {
+    hash |= 1;  // never the empty slot's 0
     if ((count_ + 1) * 2 > slots_.size()) grow();
     if (bloom_.empty()) bloom_.assign(kBloomBits / 64, 0);
     for (int w = 0; w < 2; ++w) {
@@ -55,6 +56,7 @@ class KeyTable {
   // (which may hold marks and breaks); kAbsent when there is none.
   std::uint32_t find(std::uint64_t hash, std::u16string_view text) const {
     if (slots_.empty()) return kAbsent;
+    hash |= 1;
     for (int w = 0; w < 2; ++w) {
       const std::uint64_t b = bloomBit(hash, w, kBloomBits);
       if (!(bloom_[b / 64] & (std::uint64_t(1) << (b % 64)))) return kAbsent;
