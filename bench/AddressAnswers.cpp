@@ -20,7 +20,7 @@
 #include "AddressLines.h"
 #include "ProcessMemory.h"
 #include "address/AddressIndex.h"
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QFile>

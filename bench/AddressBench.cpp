@@ -15,7 +15,7 @@
 // The database is $TELMARO_BENCH_DB, or TELMARO.MDB in the build directory.
 #include "AddressLines.h"
 #include "address/AddressIndex.h"
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

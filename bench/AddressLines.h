@@ -2,7 +2,7 @@
 // the same lines for the same count on every run (a fixed seed).
 #pragma once
 
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <QString>
 

@@ -23,7 +23,7 @@
 // bench_peak_MB is this program's own peak, under which no process it starts can be measured
 // (Linux counts it for them until they have loaded their programs).
 #include "address/AddressIndex.h"
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -25,7 +25,7 @@
 #include "platform/MessageBoxes.h"
 #include "input/SearchInput.h"
 #include "romaji/RomaTable.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/KanjiAddress.h"
 #include "search/QueryText.h"
 #include "startup/SettingsState.h"

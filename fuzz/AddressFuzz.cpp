@@ -4,7 +4,7 @@
 // candidates, seven-digit codes, a disagreeing 〒 code decides nothing, and the same answer twice.
 #include "address/AddressIndex.h"
 #include "mkdb/BuildMdb.h"
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QString>

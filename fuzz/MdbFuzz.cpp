@@ -6,7 +6,7 @@
 // must wind up (wait label hidden, nothing left running).
 #include "platform/MessageBoxes.h"
 #include "romaji/SearchState.h"
-#include "search/DbError.h"
+#include "db/DbError.h"
 #include "search/PickLists.h"
 #include "search/SearchRun.h"
 #include "startup/SettingsState.h"

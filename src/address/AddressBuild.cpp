@@ -5,8 +5,8 @@
 
 #include "address/AddressForms.h"
 #include "address/IndexData.h"
-#include "search/Database.h"
-#include "search/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QHash>
 #include <QStringDecoder>

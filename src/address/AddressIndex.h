@@ -8,7 +8,7 @@
 #pragma once
 
 #include "address/AddressAnswer.h"
-#include "search/DbError.h"
+#include "db/DbError.h"
 
 #include <QStringView>
 

@@ -2,7 +2,7 @@
 #include "address/AddressIndexCache.h"
 
 #include "address/AddressIndex.h"
-#include "search/Database.h"
+#include "db/Database.h"
 
 namespace telmaro {
 

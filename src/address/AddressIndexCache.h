@@ -2,8 +2,8 @@
 // file stays as it was; a file replaced or changed (a data refresh) is read again.
 #pragma once
 
-#include "search/DbError.h"
-#include "search/FileIdentity.h"
+#include "db/DbError.h"
+#include "db/FileIdentity.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Reading TELMARO_INFO's edition through the program's read-only database access.
 #include "refresh/DataEdition.h"
 
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <QRegularExpression>
 

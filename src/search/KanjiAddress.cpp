@@ -1,7 +1,7 @@
 // Finding the prefecture and municipality names at the start of a kanji key.
 #include "search/KanjiAddress.h"
 
-#include "search/Database.h"
+#include "db/Database.h"
 
 #include <QStringList>
 

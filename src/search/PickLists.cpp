@@ -3,10 +3,10 @@
 #include "search/PickLists.h"
 
 #include "platform/MessageBoxes.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/QueryText.h"
 #include "search/RowLoader.h"
-#include "search/Schema.h"
+#include "db/Schema.h"
 
 namespace telmaro {
 

@@ -2,8 +2,8 @@
 // reads its values by position and hands them to the rows' builder as the engine holds them.
 #include "search/RowLoader.h"
 
-#include "search/Database.h"
-#include "search/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 
 namespace telmaro {

@@ -2,7 +2,7 @@
 // in the order the records come, stored compactly as ResultRows.
 #pragma once
 
-#include "search/DbError.h"
+#include "db/DbError.h"
 #include "search/ResultRows.h"
 
 #include <QString>

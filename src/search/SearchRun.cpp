@@ -5,11 +5,11 @@
 #include "platform/MessageBoxes.h"
 #include "romaji/SearchState.h"
 #include "search/AddressLookup.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/KanjiAddress.h"
 #include "search/QueryText.h"
 #include "search/RowLoader.h"
-#include "search/Schema.h"
+#include "db/Schema.h"
 #include "startup/SettingsState.h"
 
 namespace telmaro {

@@ -1,8 +1,8 @@
 // F_StartUp and its database probe F_ChkMDB.
 #include "startup/StartUp.h"
 
-#include "search/Database.h"
-#include "search/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "startup/DatabasePlace.h"
 #include "startup/MdbPicker.h"
 #include "startup/SettingsFile.h"

@@ -8,7 +8,7 @@
 
 #include "batch/BatchTable.h"
 #include "batch/ColumnProposal.h"
-#include "search/DbError.h"
+#include "db/DbError.h"
 #include "csv/CsvReader.h"
 
 #include <QPointer>

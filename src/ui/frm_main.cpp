@@ -5,7 +5,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "input/BoxKeyRelease.h"
-#include "search/DbError.h"
+#include "db/DbError.h"
 #include "ui/Accessibility.h"
 #include "ui/BatchWindow.h"
 #include "ui/ClipField.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "romaji/SearchState.h"
-#include "search/FileIdentity.h"
+#include "db/FileIdentity.h"
 #include "search/ResultRow.h"
 #include "ui/OpenWindows.h"
 

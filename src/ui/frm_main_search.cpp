@@ -7,7 +7,7 @@
 #include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
 #include "search/AddressLookup.h"
-#include "search/DbError.h"
+#include "db/DbError.h"
 #include "search/DetailFields.h"
 #include "search/PickLists.h"
 #include "search/SearchRun.h"

@@ -5,7 +5,7 @@
 #include "address/AddressIndex.h"
 
 #include "tools/mkdb/MkdbFixtures.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

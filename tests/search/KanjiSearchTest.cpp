@@ -2,7 +2,7 @@
 // key, the query's form, and the records each reading selects, with the pick lists' restrictions.
 #include "search/KanjiAddress.h"
 
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/QueryText.h"
 #include "search/TextPrint.h"
 #include "support/Fixtures.h"

@@ -2,7 +2,7 @@
 // key and the city text only among the bound values; and the texts run on a small database.
 #include "search/QueryText.h"
 
-#include "search/Database.h"
+#include "db/Database.h"
 #include "support/Fixtures.h"
 #include "search/TextPrint.h"
 

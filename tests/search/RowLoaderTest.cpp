@@ -2,7 +2,7 @@
 // step, failures and the end of loading.
 #include "search/RowLoader.h"
 
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/TextPrint.h"
 #include "support/Fixtures.h"
 

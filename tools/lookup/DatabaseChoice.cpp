@@ -2,7 +2,7 @@
 #include "lookup/DatabaseChoice.h"
 
 #include "address/AddressIndex.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "startup/DatabasePlace.h"
 #include "startup/SettingsFile.h"
 #include "startup/SettingsState.h"

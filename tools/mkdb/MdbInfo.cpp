@@ -1,7 +1,7 @@
 // Reading and describing TELMARO_INFO.
 #include "mkdb/MdbInfo.h"
 
-#include "platform/WalMode.h"
+#include "db/WalMode.h"
 
 #include <sqlite3.h>
 

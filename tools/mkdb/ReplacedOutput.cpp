@@ -2,7 +2,7 @@
 // names beside it before the new file takes its place.
 #include "mkdb/ReplacedOutput.h"
 
-#include "platform/LogIndexUse.h"
+#include "db/LogIndexUse.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 // The bundled data builds to the whole country, and the program's searches on it use indexes.
 #include "mkdb/BuildMdb.h"
-#include "search/Database.h"
+#include "db/Database.h"
 #include "search/KanjiAddress.h"
 #include "search/QueryText.h"
 #include "support/Fixtures.h"

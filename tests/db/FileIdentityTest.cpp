@@ -1,6 +1,6 @@
 // The identity of a database file: the same while nothing changes, another once the file is
 // replaced, rewritten or gains a log with content, and none for what is no ordinary file.
-#include "search/FileIdentity.h"
+#include "db/FileIdentity.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

@@ -13,7 +13,7 @@
 // bounded in work and time, and the engine's memory is capped for the whole process.
 #pragma once
 
-#include "search/DbError.h"
+#include "db/DbError.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,7 +1,7 @@
 // The identity of a database file from stat(2) of the file and of its write-ahead log.
-#include "search/FileIdentity.h"
+#include "db/FileIdentity.h"
 
-#include "platform/WalMode.h"
+#include "db/WalMode.h"
 
 #include <QByteArray>
 

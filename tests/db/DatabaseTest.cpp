@@ -1,7 +1,7 @@
 // The database layer: values and Null, field names, the missing-field number, failures that must
 // neither crash nor create or change a file, and files in write-ahead-log mode wherever they lie.
-#include "search/Database.h"
-#include "search/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "search/TextPrint.h"
 #include "support/Fixtures.h"
 #include "support/Unprivileged.h"

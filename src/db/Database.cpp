@@ -1,8 +1,8 @@
 // SQLite behind the Connection / Recordset operations of Database.h.
-#include "search/Database.h"
+#include "db/Database.h"
 
-#include "platform/LogIndexUse.h"
-#include "platform/WalMode.h"
+#include "db/LogIndexUse.h"
+#include "db/WalMode.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
