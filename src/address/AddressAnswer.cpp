@@ -6,6 +6,7 @@ namespace telmaro {
 QString addressLevelName(AddressLevel level) {
   switch (level) {
     case AddressLevel::Code: return QStringLiteral("code");
+    case AddressLevel::Retired: return QStringLiteral("retired");
     case AddressLevel::Business: return QStringLiteral("business");
     case AddressLevel::Building: return QStringLiteral("building");
     case AddressLevel::Chome: return QStringLiteral("chome");
@@ -16,6 +17,39 @@ QString addressLevelName(AddressLevel level) {
     case AddressLevel::None: break;
   }
   return QStringLiteral("none");
+}
+
+QString addressReasonName(AddressReason reason) {
+  switch (reason) {
+    case AddressReason::TownNotFound: return QStringLiteral("town-not-found");
+    case AddressReason::NearTown: return QStringLiteral("near-town");
+    case AddressReason::SeveralPlaces: return QStringLiteral("several-places");
+    case AddressReason::CodeDisagrees: return QStringLiteral("code-disagrees");
+    case AddressReason::ChomeOutsideNotes: return QStringLiteral("chome-outside-notes");
+    case AddressReason::BanchiOutsideNotes: return QStringLiteral("banchi-outside-notes");
+    case AddressReason::NumbersNeeded: return QStringLiteral("numbers-needed");
+    case AddressReason::UnreadNote: return QStringLiteral("unread-note");
+    case AddressReason::TextAfterAddress: return QStringLiteral("text-after-address");
+    case AddressReason::MunicipalityMissing: return QStringLiteral("municipality-missing");
+    case AddressReason::NameMatched: return QStringLiteral("name-matched");
+    case AddressReason::OldName: return QStringLiteral("old-name");
+    case AddressReason::RetiredCode: return QStringLiteral("retired-code");
+  }
+  return QString();
+}
+
+std::vector<AddressReason> AddressReasons::list() const {
+  std::vector<AddressReason> out;
+  for (int r = 0; r < kAddressReasonCount; ++r) {
+    if (bits_ & (1u << unsigned(r))) out.push_back(AddressReason(r));
+  }
+  return out;
+}
+
+QStringList AddressReasons::names() const {
+  QStringList out;
+  for (AddressReason r : list()) out << addressReasonName(r);
+  return out;
 }
 
 QString AddressReading::joined() const {

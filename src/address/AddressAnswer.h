@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace telmaro {
 
 // How far the data took the text.
 //   Code        the text is a postal code; its records are the candidates
+//   Retired     the text is a postal code that an earlier edition had and today's data lacks:
+//               today's records for its last address are the candidates (history says which)
 //   Business    a business office's own code (大口事業所), its address written as stored
 //   Building    a floor of a building that has codes of its own, or the building's no-floor code
 //   Chome       the town's record for the chome the text names
@@ -26,9 +30,9 @@ namespace telmaro {
 //               the data does not list, or its records when the text names no town
 //   Prefecture  a prefecture alone: its records
 //   None        nothing read: no candidates
-enum class AddressLevel { Code, Business, Building, Chome, Banchi, Town, City, Prefecture, None };
+enum class AddressLevel { Code, Retired, Business, Building, Chome, Banchi, Town, City, Prefecture, None };
 
-// The level's name as the command line and the batch files write it: "code", "business",
+// The level's name as the command line and the batch files write it: "code", "retired", "business",
 // "building", "chome", "banchi", "town", "city", "prefecture", "none".
 QString addressLevelName(AddressLevel level);
 
@@ -57,6 +61,53 @@ struct AddressReading {
   QString joined() const;
 };
 
+// Why an answer is as it is: what kept the engine from deciding a code, or what decided it.
+// Each has a stable name, written by telmaro-lookup, the batch files and the server:
+enum class AddressReason : std::uint8_t {
+  TownNotFound,        // "town-not-found": the municipality's town is not in the data; its catch-all answers
+  NearTown,            // "near-town": towns near the text's (kana, a character off, a prefix left out): no code
+  SeveralPlaces,       // "several-places": the text fits places of several municipalities or prefectures
+  CodeDisagrees,       // "code-disagrees": a postal code written in the text disagrees with the address
+  ChomeOutsideNotes,   // "chome-outside-notes": the chome is none of the town's records'
+  BanchiOutsideNotes,  // "banchi-outside-notes": the block number is none of the town's records'
+  NumbersNeeded,       // "numbers-needed": the town's records part by chome or block number; the text gives none
+  UnreadNote,          // "unread-note": a record's note the engine does not read (exceptions, 〔〕, ...)
+  TextAfterAddress,    // "text-after-address": text after the address that is none of its parts
+  MunicipalityMissing, // "municipality-missing": a prefecture and a town with no municipality between them
+  NameMatched,         // "name-matched": a business office decided by the name written with its address
+  OldName,             // "old-name": a municipality or ward read by a name an earlier edition had
+  RetiredCode,         // "retired-code": a postal code an earlier edition had and today's data lacks
+};
+inline constexpr int kAddressReasonCount = int(AddressReason::RetiredCode) + 1;
+
+// The reason's stable name: "town-not-found", ...
+QString addressReasonName(AddressReason reason);
+
+// A set of reasons, listed in the order of the enum.
+class AddressReasons {
+ public:
+  void add(AddressReason r) { bits_ |= 1u << unsigned(r); }
+  void remove(AddressReason r) { bits_ &= ~(1u << unsigned(r)); }
+  bool has(AddressReason r) const { return bits_ & (1u << unsigned(r)); }
+  bool empty() const { return bits_ == 0; }
+  std::vector<AddressReason> list() const;
+  QStringList names() const;  // addressReasonName of each, in order
+  bool operator==(const AddressReasons&) const = default;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+// What an earlier edition of the data says of the text: a former name of the municipality or
+// ward it was written under, or a retired postal code.
+struct AddressHistory {
+  enum class Kind : std::uint8_t { OldName, RetiredCode };
+  Kind kind = Kind::OldName;
+  QString written;      // the old municipality name (浜松市中区) or the retired code (seven digits)
+  QString today;        // the name that replaced it (浜松市中央区); for a code, its last address
+  QString lastEdition;  // the last edition that had it, YYYY-MM-DD
+};
+
 struct AddressAnswer {
   AddressLevel level = AddressLevel::None;
   std::optional<QString> code;               // the one code the data decides; nullopt when it does not
@@ -64,6 +115,9 @@ struct AddressAnswer {
   AddressReading read;
   std::optional<QString> givenCode;          // a postal code written in the text (〒 form), seven digits
   bool givenCodeDisagrees = false;           // ... and the address read decides or offers other codes
+  AddressReasons reasons;                    // why the answer is as it is
+  QString normalized;                        // the address in one standard form; empty unless the town was read
+  std::optional<AddressHistory> history;     // an old name or a retired code the text was read by
 };
 
 }  // namespace telmaro
