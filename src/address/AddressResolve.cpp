@@ -364,11 +364,12 @@ class Resolver {
   void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const {
     const Record& rec = d_.records[r];
     const Municipality& m = d_.munis[rec.muni];
-    // Made in place in the list, field by field as AddressCandidate declares them.
-    list.emplace_back(rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town), d_.noteText(rec),
-                      d_.string(rec.business), rec.office ? QString() : m.prefectureKana,
-                      rec.office ? QString() : m.cityKana, d_.string(rec.townKana), d_.string(rec.businessKana),
-                      m.cityCode);
+    // Made in place in the list, field by field as AddressCandidate declares them (braces: an
+    // aggregate, which not every compiler builds from parentheses).
+    list.push_back(AddressCandidate{rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town),
+                                    d_.noteText(rec), d_.string(rec.business),
+                                    rec.office ? QString() : m.prefectureKana, rec.office ? QString() : m.cityKana,
+                                    d_.string(rec.townKana), d_.string(rec.businessKana), m.cityCode});
   }
 
   void addCandidates(std::span<const std::uint32_t> records) {
