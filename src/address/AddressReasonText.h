@@ -1,0 +1,18 @@
+// The reasons of an answer said in Japanese, for the window, the batch window and the web page:
+// one sentence a reason, and one line for all of an answer's.
+#pragma once
+
+#include "address/AddressAnswer.h"
+
+#include <QString>
+
+namespace telmaro {
+
+// The reason as a short Japanese sentence; answer gives what some of them name (the 〒 code
+// written in the text, the old name and its replacement, the last edition of a retired code).
+QString addressReasonText(AddressReason reason, const AddressAnswer& answer);
+
+// Every reason of answer, in order, joined by "。": empty when it has none.
+QString addressReasonsLine(const AddressAnswer& answer);
+
+}  // namespace telmaro
