@@ -26,7 +26,7 @@ const char* const kMunicipalityColumns =
     "prefecture, old_name, old_kana, old_code, today_name, today_code, records, last_edition";
 const char* const kTownColumns =
     "prefecture, municipality, municipality_code, municipality_then, municipality_code_then, town, town_kana, code,"
-    " last_edition, today_town, today_code";
+    " last_edition, today_municipality, today_town, today_code";
 const char* const kCodeColumns =
     "code, kind, prefecture, municipality, municipality_code, town, note, prefecture_kana, municipality_kana,"
     " town_kana, business, business_kana, last_edition, today_code";
@@ -154,7 +154,8 @@ QString historySchema() {
              " last_edition TEXT NOT NULL);"
              "CREATE TABLE %3 (prefecture TEXT NOT NULL, municipality TEXT NOT NULL, municipality_code INTEGER NOT NULL,"
              " municipality_then TEXT NOT NULL, municipality_code_then INTEGER NOT NULL, town TEXT NOT NULL,"
-             " town_kana TEXT, code TEXT NOT NULL, last_edition TEXT NOT NULL, today_town TEXT, today_code TEXT);"
+             " town_kana TEXT, code TEXT NOT NULL, last_edition TEXT NOT NULL, today_municipality TEXT, today_town TEXT,"
+             " today_code TEXT);"
              "CREATE TABLE %4 (code TEXT NOT NULL, kind TEXT NOT NULL, prefecture TEXT NOT NULL,"
              " municipality TEXT NOT NULL, municipality_code INTEGER NOT NULL, town TEXT, note TEXT,"
              " prefecture_kana TEXT, municipality_kana TEXT, town_kana TEXT, business TEXT, business_kana TEXT,"
@@ -206,22 +207,25 @@ DbResult<History> readHistory(Connection& conn) {
         t.townKana = row.text(6);
         t.code = *row.postalCode(7);
         t.lastEdition = row.edition(8);
-        const QString todayTown = row.text(9);
-        const std::optional<QString> todayCode = row.postalCode(10, true);
+        const QString todayMunicipality = row.text(9);
+        const QString todayTown = row.text(10);
+        const std::optional<QString> todayCode = row.postalCode(11, true);
         if (!row.ok()) return;
         auto [it, fresh] = towns.try_emplace({t.municipalityCode, t.municipality, t.town, t.code, t.prefecture});
         if (fresh) it->second = std::move(t);
-        if (!todayTown.isEmpty() && todayCode) it->second.today.push_back({todayTown, *todayCode});
+        if (!todayTown.isEmpty() && todayCode) {
+          it->second.today.push_back(
+              {todayMunicipality.isEmpty() ? it->second.municipality : todayMunicipality, todayTown, *todayCode});
+        }
       }))
     return *failed;
   history.towns.reserve(towns.size());
+  const auto todayKey = [](const TodayTown& t) { return std::tie(t.municipality, t.town, t.code); };
   for (auto& [key, town] : towns) {
     auto& today = town.today;
-    std::sort(today.begin(), today.end(), [](const TodayTown& a, const TodayTown& b) {
-      return std::tie(a.town, a.code) < std::tie(b.town, b.code);
-    });
+    std::sort(today.begin(), today.end(), [&](const auto& a, const auto& b) { return todayKey(a) < todayKey(b); });
     today.erase(std::unique(today.begin(), today.end(),
-                            [](const TodayTown& a, const TodayTown& b) { return a.town == b.town && a.code == b.code; }),
+                            [&](const auto& a, const auto& b) { return todayKey(a) == todayKey(b); }),
                 today.end());
     history.towns.push_back(std::move(town));
   }

@@ -60,8 +60,10 @@ struct FormerMunicipality {
 
 // A town of today's data that has the postal code a former town name had.
 struct TodayTown {
-  QString town;  // 町域名漢字 without its note
-  QString code;  // seven digits
+  QString municipality;  // 市区町村名漢字: mostly the former town's municipality today, but a
+                         // town whose area moved to a neighbour keeps its code there
+  QString town;          // 町域名漢字 without its note
+  QString code;          // seven digits
 };
 
 // A town-area name (町域名漢字 without its note, such as 厚田区厚田) that an earlier edition had
@@ -78,8 +80,9 @@ struct FormerTown {
   QString townKana;          // ｱﾂﾀｸｱﾂﾀ; empty when none
   QString code;              // the postal code it had: 0613601
   QString lastEdition;       // the last edition that had this town with this code
-  std::vector<TodayTown> today;  // today's towns with that code (石狩市 厚田, 0613601), by name;
-                                 // empty when today's data has the code for no named town
+  std::vector<TodayTown> today;  // today's towns with that code (石狩市 厚田, 0613601), by
+                                 // municipality and name; empty when today's data has the code
+                                 // for no named town
 };
 
 // A postal code that an earlier edition had and today's data lacks at all, with one of its

@@ -28,7 +28,7 @@ const QString kMunicipality = QStringLiteral(
     " '2023-10-23');");
 const QString kTown = QStringLiteral(
     "INSERT INTO HISTORY_TOWNS VALUES ('北海道', '石狩市', 1235, '石狩市', 1235, '厚田区厚田', 'ｱﾂﾀｸｱﾂﾀ', '0613601',"
-    " '2025-11-26', '厚田', '0613601');");
+    " '2025-11-26', '石狩市', '厚田', '0613601');");
 const QString kCode = QStringLiteral(
     "INSERT INTO HISTORY_CODES VALUES ('9811246', 'town', '宮城県', '名取市', 4207, '相互台', NULL, 'ﾐﾔｷﾞｹﾝ', 'ﾅﾄﾘｼ',"
     " 'ｿｳｺﾞﾀﾞｲ', NULL, NULL, '2025-11-26', '9820046');");
@@ -80,6 +80,7 @@ TEST(HistoryTables, ReadsEveryFieldOfEachTable) {
   EXPECT_EQ(t.code, "0613601");
   EXPECT_EQ(t.lastEdition, "2025-11-26");
   ASSERT_EQ(t.today.size(), 1u);
+  EXPECT_EQ(t.today[0].municipality, "石狩市");
   EXPECT_EQ(t.today[0].town, "厚田");
   EXPECT_EQ(t.today[0].code, "0613601");
 
@@ -114,10 +115,10 @@ TEST(HistoryTables, GathersTownRowsAndSortsEachList) {
       // One former town whose code two towns share today (listed twice, out of order), and a
       // former town whose code no town has today.
       "INSERT INTO HISTORY_TOWNS VALUES"
-      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', '深川町メム', '0740015'),"
-      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', '一已町', '0740015'),"
-      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', '一已町', '0740015'),"
-      " ('北海道', '石狩市', 1235, '石狩市', 1235, '厚田区古潭', NULL, '0613521', '2025-11-26', NULL, NULL);"
+      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', '深川市', '深川町メム', '0740015'),"
+      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', NULL, '一已町', '0740015'),"
+      " ('北海道', '深川市', 1228, '深川市', 1228, 'メム', 'ﾒﾑ', '0740015', '2015-10-26', NULL, '一已町', '0740015'),"
+      " ('北海道', '石狩市', 1235, '石狩市', 1235, '厚田区古潭', NULL, '0613521', '2025-11-26', NULL, NULL, NULL);"
       // A code of two town areas, and a business office's code before it.
       "INSERT INTO HISTORY_CODES VALUES"
       " ('3998251', 'town', '長野県', '松本市', 20202, '島内', '（９８２０番地）', NULL, NULL, NULL, NULL, NULL,"
@@ -144,7 +145,8 @@ TEST(HistoryTables, GathersTownRowsAndSortsEachList) {
   ASSERT_EQ(h->towns.size(), 2u);
   EXPECT_EQ(h->towns[0].town, "メム");
   ASSERT_EQ(h->towns[0].today.size(), 2u);
-  EXPECT_EQ(h->towns[0].today[0].town, "一已町");
+  EXPECT_EQ(h->towns[0].today[0].town, "一已町");  // a Null municipality is the former town's
+  EXPECT_EQ(h->towns[0].today[0].municipality, "深川市");
   EXPECT_EQ(h->towns[0].today[1].town, "深川町メム");
   EXPECT_EQ(h->towns[1].town, "厚田区古潭");
   EXPECT_TRUE(h->towns[1].today.empty());
@@ -182,10 +184,10 @@ TEST(HistoryTables, LeavesOutRowsOutOfForm) {
            "', NULL, 22131, '浜松市中央区', 22138, 1, '2023-10-23');"},
       {"town code six digits",
        "INSERT INTO HISTORY_TOWNS VALUES ('北海道', '石狩市', 1235, '石狩市', 1235, '厚田区厚田', NULL, '061360',"
-       " '2025-11-26', NULL, NULL);"},
+       " '2025-11-26', NULL, NULL, NULL);"},
       {"town today code hyphen",
        "INSERT INTO HISTORY_TOWNS VALUES ('北海道', '石狩市', 1235, '石狩市', 1235, '厚田区厚田', NULL, '0613601',"
-       " '2025-11-26', '厚田', '061-3601');"},
+       " '2025-11-26', '石狩市', '厚田', '061-3601');"},
       {"code full-width digits",
        "INSERT INTO HISTORY_CODES VALUES ('９８１１２４６', 'town', '宮城県', '名取市', 4207, '相互台', NULL, NULL, NULL,"
        " NULL, NULL, NULL, '2025-11-26', NULL);"},
@@ -217,7 +219,7 @@ TEST(HistoryTables, RefusesTablesThatWouldRunTheFilesCodeOrLackAColumn) {
       "CREATE TABLE HISTORY_MUNICIPALITIES (prefecture, old_name, old_kana, old_code, today_name, today_code,"
       " records, last_edition);"
       "CREATE TABLE HISTORY_TOWNS (prefecture, municipality, municipality_code, municipality_then,"
-      " municipality_code_then, town, town_kana, code, last_edition, today_town, today_code);");
+      " municipality_code_then, town, town_kana, code, last_edition, today_municipality, today_town, today_code);");
   const struct {
     const char* what;
     QString sql;
