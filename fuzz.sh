@@ -10,8 +10,6 @@ cd "$(dirname "$0")"
 seconds=${1:-60}
 jobs=${2:-1}
 shift $(($# < 2 ? $# : 2))
-scripts/deps.sh clang libclang-rt-14-dev
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTELMARO_FUZZ=ON -DTELMARO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Targets that write files (the settings round trip) write them in memory where the system has
 # a tmpfs: syncing a file on disk would make them run some thirty times slower.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
@@ -23,7 +21,7 @@ status=0
 total=0
 for name in "${names[@]}"; do
   dir=fuzz/corpus/$name
-  cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$name" >/dev/null
+  scripts/build-fuzz.sh "fuzz_$name"
   work=build-fuzz/corpus/$name
   crashes=fuzz/crashes/$name
   mkdir -p "$work" "$crashes"
