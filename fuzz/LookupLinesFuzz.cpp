@@ -1,7 +1,8 @@
 // Fuzz target: telmaro-lookup's input lines and answer lines over arbitrary bytes. The first
 // byte sets how many bytes each read delivers; the rest is the input. Checks besides not
-// crashing: one query per line, each within the length limit, and each answer line whole: eight
-// columns in the plain form, JSON that gives the query back exactly.
+// crashing: one query per line (ended by LF, CR LF or a lone CR), each within the length limit,
+// and each answer line whole: eight columns in the plain form, JSON that gives the query back
+// exactly.
 #include "lookup/AnswerLines.h"
 #include "lookup/QueryLines.h"
 
@@ -42,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       16);
 
-  const std::size_t breaks = std::size_t(std::count(input, input + length, '\n'));
-  const std::size_t expected = breaks + (length > 0 && input[length - 1] != '\n' ? 1 : 0);
+  // Line ends: LF, CR LF and a lone CR, one each.
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (input[i] == '\n' || (input[i] == '\r' && (i + 1 == length || input[i + 1] != '\n'))) ++breaks;
+  }
+  const bool ended = length > 0 && (input[length - 1] == '\n' || input[length - 1] == '\r');
+  const std::size_t expected = breaks + (length > 0 && !ended ? 1 : 0);
   AnswerLines plain(AnswerLines::Form::Plain), json(AnswerLines::Form::Json);
   std::size_t queries = 0;
   while (const auto query = lines.next()) {

@@ -12,7 +12,8 @@ namespace {
 // The bytes of kMaxQueryChars characters at most: a longer line is too long whatever it holds.
 constexpr std::size_t kMaxQueryBytes = 4 * std::size_t(kMaxQueryChars);
 
-constexpr std::size_t kKeptBytes = kMaxQueryBytes + 4;
+// A few bytes beyond the limit, for a byte-order mark before the line.
+constexpr std::size_t kKeptBytes = kMaxQueryBytes + 3;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -24,6 +25,13 @@ qsizetype afterCodePoints(const QString& text, qsizetype n) {
     i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
   }
   return -1;
+}
+
+// The first CR or LF of [from, from + size), or nullptr.
+const char* lineBreak(const char* from, std::size_t size) {
+  const char* lf = static_cast<const char*>(std::memchr(from, '\n', size));
+  const char* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? std::size_t(lf - from) : size));
+  return cr ? cr : lf;
 }
 
 }  // namespace
@@ -63,22 +71,37 @@ bool QueryLines::refill() {
 std::optional<Query> QueryLines::next() {
   std::string kept;           // the line's beginning, when it spans reads
   std::size_t total = 0;      // the line's bytes so far
-  char last = 0;              // the line's last byte so far
   bool spans = false;
   for (;;) {
     if (pos_ == end_ && !refill()) {
       if (!spans) return std::nullopt;
       break;  // the last line, without a line end
     }
+    if (afterCr_) {
+      // The CR that ended the line before was the last byte of its read: an LF now is its pair.
+      afterCr_ = false;
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
     const char* from = buffer_.data() + pos_;
-    const std::size_t avail = end_ - pos_;
-    const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
-    const std::size_t len = lf ? std::size_t(lf - from) : avail;
-    pos_ += len + (lf ? 1 : 0);
-    if (lf && !spans) {
+    const char* brk = lineBreak(from, end_ - pos_);
+    const std::size_t len = brk ? std::size_t(brk - from) : end_ - pos_;
+    pos_ += len;
+    if (brk) {
+      ++pos_;
+      if (*brk == '\r') {
+        if (pos_ < end_) {
+          pos_ += buffer_[pos_] == '\n' ? 1 : 0;
+        } else {
+          afterCr_ = true;  // not waited for: a line given with a lone CR is answered at once
+        }
+      }
+    }
+    if (brk && !spans) {
       // The whole line is in the buffer: read it from there.
       std::size_t n = len;
-      if (n > 0 && from[n - 1] == '\r') --n;
       if (QByteArrayView(from, qsizetype(n)).startsWith(QByteArrayView(kBom))) {
         from += 3;
         n -= 3;
@@ -86,17 +109,9 @@ std::optional<Query> QueryLines::next() {
       return queryOf(QByteArrayView(from, qsizetype(std::min(n, kMaxQueryBytes))), n > kMaxQueryBytes);
     }
     spans = true;
-    if (len > 0) {
-      // A few bytes beyond the limit, for a byte-order mark before the line and a CR after it.
-      if (kept.size() < kKeptBytes) kept.append(from, std::min(len, kKeptBytes - kept.size()));
-      total += len;
-      last = from[len - 1];
-    }
-    if (lf) break;
-  }
-  if (last == '\r') {
-    --total;
-    if (kept.size() > total) kept.pop_back();
+    if (len > 0 && kept.size() < kKeptBytes) kept.append(from, std::min(len, kKeptBytes - kept.size()));
+    total += len;
+    if (brk) break;
   }
   std::size_t skip = 0;
   if (kept.starts_with(kBom)) {

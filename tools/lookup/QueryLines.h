@@ -36,8 +36,10 @@ class QueryLines {
 
   explicit QueryLines(Read read, std::size_t bufferSize = 64 * 1024);
 
-  // The next line, without its LF and without a CR before it (or at the end of the input); the
-  // input's last line counts also without a line end. A UTF-8 byte-order mark at the start of
+  // The next line, without its line end: LF, CR LF or a lone CR (old Macintosh files). The
+  // input's last line counts also without a line end. A CR that is the last byte of a read ends
+  // its line at once, without waiting for the next byte; an LF that then comes first is the CR's
+  // pair, not an empty line. A UTF-8 byte-order mark at the start of
   // a line is skipped (an editor's mark before the first line; Qt's UTF-8 decoding drops one at
   // the start of any text, so it is never part of a query). Nothing once the input has ended
   // or a read failed.
@@ -54,6 +56,7 @@ class QueryLines {
   std::size_t pos_ = 0, end_ = 0;
   bool ended_ = false;
   int error_ = 0;
+  bool afterCr_ = false;  // the line before ended with a CR that was the last byte read
 };
 
 }  // namespace telmaro::lookup

@@ -164,14 +164,26 @@ TEST(LookupRun, AnswersEachInputLineAsTheArgumentsWouldBe) {
   EXPECT_EQ(QDir(beside.dir.path()).entryList(QDir::Files), QStringList{kMdb});
 }
 
+// Whatever the line ends, a line is answered before the next read waits, and a lone CR at the
+// end of a read is not held back to see whether an LF follows.
 TEST(LookupRun, WritesTheAnswersSoFarBeforeEachWaitForInput) {
   Beside beside;
-  const RunResult r = run({}, beside.dir.path(), {{"a\n", "b\nc\n", "d"}});
-  EXPECT_EQ(r.status, kExitAnswered);
-  EXPECT_EQ(QString::fromStdString(r.out), beside.none("a") + beside.none("b") + beside.none("c") + beside.none("d"));
   const std::size_t one = beside.none("a").toUtf8().size();
-  // The last line is answered once the input's end shows that it is whole.
-  EXPECT_EQ(r.writtenAtRead, (std::vector<std::size_t>{0, one, 3 * one, 3 * one}));
+  const std::vector<std::vector<std::string>> inputs = {
+      {"a\n", "b\nc\n", "d"},
+      {"a\r\n", "b\r\nc\r\n", "d"},
+      {"a\r", "b\rc\r", "d"},
+      {"a\r", "\nb\r\nc\r", "\nd"},
+  };
+  for (const std::vector<std::string>& input : inputs) {
+    std::string named;
+    for (const std::string& piece : input) named += "[" + QByteArray::fromStdString(piece).toPercentEncoding().toStdString() + "]";
+    const RunResult r = run({}, beside.dir.path(), {input});
+    EXPECT_EQ(r.status, kExitAnswered) << named;
+    EXPECT_EQ(QString::fromStdString(r.out), beside.none("a") + beside.none("b") + beside.none("c") + beside.none("d")) << named;
+    // The last line is answered once the input's end shows that it is whole.
+    EXPECT_EQ(r.writtenAtRead, (std::vector<std::size_t>{0, one, 3 * one, 3 * one})) << named;
+  }
 }
 
 TEST(LookupRun, AnswersAsLateAsTheInputKeepsUp) {

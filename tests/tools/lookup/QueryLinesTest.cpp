@@ -1,5 +1,6 @@
-// The queries read from standard input: line ends, a byte-order mark, bytes that are not
-// UTF-8, lines at and beyond the length limit, whatever pieces the reads deliver them in.
+// The queries read from standard input: line ends (a lone CR among them), a byte-order mark,
+// bytes that are not UTF-8, lines at and beyond the length limit, whatever pieces the reads
+// deliver them in.
 #include "lookup/QueryLines.h"
 #include "romaji/QStringPrinter.h"
 
@@ -59,7 +60,11 @@ TEST(QueryLines, SplitsDecodesAndBoundsLinesInAnyPieces) {
       {"last line without a line end", "a\nb", {{"a"}, {"b"}}},
       {"CR LF read as LF", "東京\r\n\r\nb\r\n", {{"東京"}, {""}, {"b"}}},
       {"a CR at the very end", "a\r", {{"a"}}},
-      {"a CR inside a line stays", "a\rb\n", {{"a\rb"}}},
+      {"a lone CR ends a line", "a\rb\n", {{"a"}, {"b"}}},
+      {"CR line ends alone (an old Macintosh file)", "東京\r\rb\rc", {{"東京"}, {""}, {"b"}, {"c"}}},
+      {"CR, then CR LF", "a\r\r\nb\r\n", {{"a"}, {""}, {"b"}}},
+      {"LF, then a lone CR", "a\n\rb", {{"a"}, {""}, {"b"}}},
+      {"a byte-order mark after a lone CR", "a\r\xEF\xBB\xBF東京\r", {{"a"}, {"東京"}}},
       {"a NUL byte stays", string("a\0b\n", 4), {{QString::fromUtf8("a\0b", 3)}}},
       {"a byte-order mark at the start of a line is skipped, not inside one",
        "\xEF\xBB\xBF東京\n\xEF\xBB\xBFx\r\na\xEF\xBB\xBF\n", {{"東京"}, {"x"}, {QStringLiteral("a\uFEFF")}}},
@@ -75,6 +80,8 @@ TEST(QueryLines, SplitsDecodesAndBoundsLinesInAnyPieces) {
       {"10,001 characters of four bytes", times("𠮷", 10001) + "\n", {{qtimes("𠮷", 10000), true}}},
       {"10,001 single bytes", times("1", 10001), {{qtimes("1", 10000), true}}},
       {"a megabyte line between short ones", "a\n" + times("x", 1 << 20) + "\r\nb\n",
+       {{"a"}, {qtimes("x", 10000), true}, {"b"}}},
+      {"a megabyte line ended by a lone CR", "a\r" + times("x", 1 << 20) + "\rb\r",
        {{"a"}, {qtimes("x", 10000), true}, {"b"}}},
   };
   for (const Case& c : cases) {
