@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <vector>
 
 namespace telmaro {
@@ -14,12 +15,34 @@ namespace {
 
 constexpr qsizetype kFlushBytes = 64 * 1024;
 
+// Copies size bytes of input from offset at to output, then puts input back where it stood.
+// False when input could not give them all or output refused them.
+bool copyBack(QIODevice& input, qint64 at, qint64 size, QIODevice& output, bool& writeError) {
+  const qint64 back = input.pos();
+  bool copied = input.seek(at);
+  QByteArray chunk;
+  while (copied && size > 0) {
+    chunk = input.read(std::min<qint64>(size, kFlushBytes));
+    if (chunk.isEmpty()) {
+      copied = false;
+    } else if (output.write(chunk) != chunk.size()) {
+      writeError = true;
+      copied = false;
+    }
+    size -= chunk.size();
+  }
+  return input.seek(back) && copied;
+}
+
 }  // namespace
 
 BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const AddressResolver& resolve,
                                 const BatchStreamOptions& options,
                                 const std::function<void(const CsvRecord&, const QString&)>& fault) {
   BatchStreamReport report;
+  // Where reading begins in an input that can seek: a faulty record too long to hold is copied
+  // from there.
+  const qint64 start = input.isSequential() ? -1 : input.pos();
   CsvReader reader(input, options.csv);
 
   // The first records are read ahead: the column is told from them, and so is whether the
@@ -71,11 +94,30 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
     CsvWriter& writer = reader.encoding() == TextEncoding::Utf8 ? utf8Writer : cp932Writer;
     if (!record.sound()) {
       ++report.faulty;
-      if (fault) fault(record, csvFaultMessage(record, reader.encoding()));
+      QString message = csvFaultMessage(record, reader.encoding());
       if (options.strict) {
+        if (fault) fault(record, message);
         report.stopped = true;
         break;
       }
+      // Written back as it was, with nothing added, so that no record is lost.
+      bool written = false;
+      if (record.held()) {
+        out += record.bytes;
+        out += record.lineEnding;
+        written = true;
+      } else if (!record.wholeInput && start >= 0) {
+        flush();
+        written = !report.writeError && copyBack(input, start + record.offset, record.size, output, report.writeError);
+      }
+      if (written) {
+        ++report.written;
+      } else if (!record.wholeInput) {
+        ++report.notWritten;
+        message += QStringLiteral("; it is not written (too long to hold when read from a stream)");
+      }
+      if (fault) fault(record, message);
+      if (out.size() >= kFlushBytes) flush();
       continue;
     }
     if (record.number == 1 && options.header) {

@@ -26,8 +26,9 @@ struct BatchStreamOptions {
 
 struct BatchStreamReport {
   long records = 0;  // read, faulty ones included
-  long written = 0;  // written whole
-  long faulty = 0;   // named to the fault callback, nothing of them written
+  long written = 0;  // written whole, faulty ones as they were
+  long faulty = 0;   // named to the fault callback
+  long notWritten = 0;  // faulty records too long to hold, from an input that cannot seek
   std::array<long, 4> verdicts{};  // converted records by BatchVerdict (the header is none)
   int column = 0;                  // the cell read, from 0
   bool columnFound = true;         // false: no cell of the first records read, so column 0 was read
@@ -38,11 +39,17 @@ struct BatchStreamReport {
   int substituted = 0;             // characters of added cells written as 〓 (code page 932)
   bool readError = false;          // the input failed; what came before is written
   bool writeError = false;         // the output refused bytes; the conversion stopped there
+
+  // Every record of the input is in the output: none left out, nothing stopped or failed.
+  bool whole() const { return !columnMissing && !stopped && !readError && !writeError && written == records; }
 };
 
 // Reads input to its end (or to the first fault when strict), writes to output, and returns
 // what happened. Each faulty record (see CsvReader::next) is handed to fault with its message
-// (csvFaultMessage) and nothing of it is written. A blank record of a list with several cells
+// (csvFaultMessage) and written back as it was, with nothing added: from its bytes, or, for one
+// too long to hold, copied from input when input can seek (otherwise it is left out, and its
+// message says so). With strict the conversion stops before the first faulty record, and a
+// whole input that is not text is never written. A blank record of a list with several cells
 // is written as it was, without added cells; in a list of one cell it is a record whose cell is
 // empty. The output begins with a byte-order mark when the input did. Output goes out in
 // pieces of about 64 KiB and at the end.

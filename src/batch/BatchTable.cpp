@@ -99,6 +99,9 @@ QString BatchTable::fieldText(int r, BatchField field) const {
       return batchFieldHeader(field);
     case BatchRowKind::Converted:
       return batchFieldText(outcome(r), field);
+    case BatchRowKind::Faulty:
+      // Shown in the preview; a saved or copied faulty row gets nothing added.
+      return field == BatchField::Level ? QStringLiteral("error") : QString();
     default:
       return QString();
   }

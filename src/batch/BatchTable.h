@@ -87,7 +87,8 @@ class BatchTable {
   // Rows by what they are: Decided, Chosen, Several, NotFound (by BatchVerdict), then Faulty.
   std::array<int, 5> counts() const { return counts_; }
 
-  // The text of a row's added field; the fields' names for the header row.
+  // The text of a row's added field; the fields' names for the header row; for a faulty row,
+  // level "error" and nothing else.
   QString fieldText(int row, BatchField field) const;
 
   // The whole result as a spreadsheet pastes it: each row's cells and its added cells,

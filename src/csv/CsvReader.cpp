@@ -153,17 +153,16 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
   bool quoted = false;
   enum class State { CellStart, Bare, Quoted } state = State::CellStart;
 
-  // Makes buffer_[at] readable; false at the end of the input. While a record too long is
-  // skipped, what has been scanned of it is dropped first, so that memory stays flat.
+  // Makes buffer_[at] readable; false at the end of the input. A record past kMaxRecordBytes
+  // is skipped: what has been scanned of it is dropped first, so that memory stays flat. A
+  // record faulty otherwise (a cell too long, too many cells) is held whole, so that it can be
+  // written back as it was.
   auto need = [&](qsizetype at) {
     while (at >= buffer_.size()) {
-      if (!skipping && (i - cellStart > kMaxCellBytes || i - pos_ > kMaxRecordBytes)) {
+      if (tooLongCell_ == 0 && !recordTooLong_ && i - cellStart > kMaxCellBytes) tooLongCell_ = int(cellSpans_.size()) + 1;
+      if (!skipping && i - pos_ > kMaxRecordBytes) {
         skipping = true;
-        if (i - cellStart > kMaxCellBytes) {
-          tooLongCell_ = int(cellSpans_.size()) + 1;
-        } else {
-          recordTooLong_ = true;
-        }
+        if (tooLongCell_ == 0) recordTooLong_ = true;
       }
       if (skipping && i > pos_) {
         const qsizetype dropped = i - pos_;
@@ -178,15 +177,14 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
     }
     return true;
   };
+  // Once the record is faulty its cells no longer matter: none is kept.
   auto endCell = [&]() {
-    if (skipping) return;
+    if (skipping || tooLongCell_ > 0 || recordTooLong_) return;
     if (i - cellStart > kMaxCellBytes) {
-      skipping = true;
       tooLongCell_ = int(cellSpans_.size()) + 1;
       return;
     }
     if (int(cellSpans_.size()) >= kMaxCells) {
-      skipping = true;
       recordTooLong_ = true;
       return;
     }
@@ -207,7 +205,7 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
     }
     end = i;
     next = i + lineEnding.size();
-    return skipping ? Scan::TooLong : Scan::Record;
+    return skipping || tooLongCell_ > 0 || recordTooLong_ ? Scan::TooLong : Scan::Record;
   };
 
   while (true) {
@@ -308,8 +306,9 @@ bool CsvReader::next(CsvRecord& record) {
   };
 
   if (scan == Scan::Unterminated) {
-    // The record ends at its first line break; the lines after it are read again.
-    const bool skipped = tooLongCell_ > 0 || recordTooLong_;
+    // The record ends at its first line break; the lines after it are read again. One whose
+    // bytes were dropped ends where the input does.
+    const bool skipped = dropped_ > 0;
     qsizetype at = pos_;
     while (at < end && buffer_[at] != '\n' && buffer_[at] != '\r') ++at;
     if (skipped || at == end) {
@@ -327,7 +326,11 @@ bool CsvReader::next(CsvRecord& record) {
 
   record.lineEnding = lineEnding;
   if (scan == Scan::TooLong) {
-    record.bytes.clear();
+    if (dropped_ > 0) {
+      record.bytes.clear();
+    } else {
+      record.bytes = buffer_.mid(pos_, end - pos_);
+    }
     record.fault = tooLongCell_ > 0 ? CsvFault::CellTooLong : CsvFault::RecordTooLong;
     record.faultDetail = tooLongCell_;
     passRecord();

@@ -45,8 +45,10 @@ class CsvReader {
   // A faulty record is handed out with its fault, and reading goes on after it: a ragged record
   // (a cell count other than the first record's) keeps its bytes and cells; an unterminated
   // quote ends the record at its first line break, so that the lines after it are read again as
-  // records; a cell or record too long is skipped to its end, its bytes dropped; a record with a
-  // NUL byte or bytes invalid in the encoding keeps its bytes and no cells. A blank record (no
+  // records; a cell too long or too many cells keep the record's bytes and no cells; a record
+  // longer than kMaxRecordBytes is skipped to its end, its bytes dropped (see
+  // CsvRecord::held), and so is an unterminated quote that runs past it; a record with a NUL
+  // byte or bytes invalid in the encoding keeps its bytes and no cells. A blank record (no
   // bytes before its line ending) has no cells and is never ragged.
   bool next(CsvRecord& record);
 

@@ -14,7 +14,7 @@ enum class TextEncoding { Utf8, Cp932 };
 // The longest cell read, in bytes as the input holds them: a real cell holds a few hundred.
 inline constexpr qsizetype kMaxCellBytes = 1'000'000;
 // The longest record and the most cells of one record read (16 MiB; the column limit of the
-// spreadsheet programs). A record past either is skipped as one fault.
+// spreadsheet programs). A record past either is one fault; one past 16 MiB is not held.
 inline constexpr qsizetype kMaxRecordBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxCells = 16'384;
 
@@ -48,8 +48,11 @@ struct CsvRecord {
 
   // A blank record: no bytes at all before its line ending.
   bool blank() const { return bytes.isEmpty() && fault == CsvFault::None; }
-  // Whether it may be written back: faulty records have nothing sound to write.
+  // Whether its cells can be read: faulty records have nothing sound to convert.
   bool sound() const { return fault == CsvFault::None; }
+  // Whether bytes and lineEnding hold the whole record as the input had it (a record too long
+  // to hold has had its bytes dropped; a whole input that is not text has none).
+  bool held() const { return !wholeInput && size == bytes.size() + lineEnding.size(); }
 };
 
 }  // namespace telmaro

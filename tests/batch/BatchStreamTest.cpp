@@ -1,6 +1,6 @@
 // The batch conversion of a stream: the column proposed from the first records, each record
-// written back byte for byte with its added cells, headers, blank and faulty records, strict
-// mode, and both encodings.
+// written back byte for byte with its added cells, headers, blank records, faulty records written
+// back as they were, strict mode, and both encodings.
 #include "batch/BatchOutcome.h"
 #include "batch/BatchStream.h"
 #include "batch/ScriptedEngine.h"
@@ -10,6 +10,9 @@
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace telmaro {
 namespace {
@@ -111,26 +114,99 @@ TEST(BatchStream, WritesAddedCellsInTheInputsCodePage) {
   EXPECT_EQ(run.report.substituted, 0);
 }
 
-TEST(BatchStream, FaultyRecordsAreNamedAndLeftOut) {
-  const test::ScriptedEngine e = engine();
-  const QByteArray in = "a,新宿区西新宿2-8-1\nb\nc,大通西,x\nd,\"大通西\n";
-  const Converted run = convert(in, {}, e);
-  EXPECT_EQ(run.out.toStdString(), "a,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\n");
-  EXPECT_EQ(run.faults, QStringList({"record 2: 1 cells where the first record has 2",
-                                     "record 3: 3 cells where the first record has 2",
-                                     "record 4: a quoted cell is not closed before the end of the input"}));
-  EXPECT_EQ(run.report.records, 4);
-  EXPECT_EQ(run.report.written, 1);
-  EXPECT_EQ(run.report.faulty, 3);
-  EXPECT_FALSE(run.report.stopped);
+// A device that cannot seek, as standard input is.
+class Pipe : public QIODevice {
+ public:
+  explicit Pipe(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
 
-  BatchStreamOptions strict;
-  strict.strict = true;
-  const Converted stopped = convert(in, strict, e);
-  EXPECT_EQ(stopped.out, run.out);
-  EXPECT_EQ(stopped.faults.size(), 1);
-  EXPECT_TRUE(stopped.report.stopped);
-  EXPECT_EQ(stopped.report.records, 2);
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, bytes_.size() - at_);
+    std::memcpy(data, bytes_.constData() + at_, std::size_t(n));
+    at_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 at_ = 0;
+};
+
+// Whatever is wrong with a record, it is named and written back byte for byte with nothing
+// added, between sound records that get their cells as ever.
+TEST(BatchStream, FaultyRecordsAreWrittenBackAsTheyWereAndNamed) {
+  const test::ScriptedEngine e = engine();
+  struct Case {
+    const char* name;
+    QByteArray faulty;
+    QString fault;
+    TextEncoding encoding = TextEncoding::Utf8;
+  };
+  const std::vector<Case> cases = {
+      {"fewer cells", "b\n", "record 2: 1 cells where the first record has 2"},
+      {"more cells, its own line ending", "c,大通西,x\r\n", "record 2: 3 cells where the first record has 2"},
+      {"a quote left open", "d,\"大通西\n", "record 2: a quoted cell is not closed before the end of the input"},
+      {"a cell over 1,000,000 bytes", "x," + QByteArray(1'000'001, 'y') + "\n",
+       "record 2: cell 2 is longer than 1,000,000 bytes"},
+      {"too many cells", QByteArray(20'000, ',') + "\n", "record 2: longer than 16 MiB or more than 16,384 cells"},
+      {"a record over 16 MiB", "z," + QByteArray(17 << 20, 'z') + "\r", "record 2: cell 2 is longer than 1,000,000 bytes"},
+      // Past the first 8 KiB, where a NUL byte means a binary file.
+      {"a NUL byte", "e," + QByteArray(9000, 'q') + QByteArray("\0\n", 2), "record 2: cell 2 holds a NUL byte"},
+      {"bytes that are not UTF-8", "f,\xFF\xFE\n", "record 2: cell 2 is not valid UTF-8"},
+      {"bytes that are not Shift_JIS", "g,\x81\x20\r\n", "record 2: cell 2 is not valid Shift_JIS (code page 932)",
+       TextEncoding::Cp932},
+  };
+  for (const Case& c : cases) {
+    const bool cp = c.encoding == TextEncoding::Cp932;
+    const QByteArray sound = cp ? cp932("a,新宿区西新宿2-8-1\n") : QByteArray("a,新宿区西新宿2-8-1\n");
+    const QByteArray added = cp ? cp932("a,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\n")
+                                : QByteArray("a,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\n");
+    BatchStreamOptions options;
+    options.csv.encoding = c.encoding;
+    const Converted run = convert(sound + c.faulty + sound, options, e);
+    EXPECT_TRUE(run.out == added + c.faulty + added) << c.name << ": " << run.out.size() << " bytes written";
+    EXPECT_EQ(run.faults, QStringList{c.fault}) << c.name;
+    EXPECT_EQ(run.report.records, 3) << c.name;
+    EXPECT_EQ(run.report.written, 3) << c.name;
+    EXPECT_EQ(run.report.faulty, 1) << c.name;
+    EXPECT_TRUE(run.report.whole()) << c.name;
+
+    BatchStreamOptions strict = options;
+    strict.strict = true;
+    const Converted stopped = convert(sound + c.faulty + sound, strict, e);
+    EXPECT_TRUE(stopped.out == added) << c.name << " (strict)";
+    EXPECT_EQ(stopped.faults, QStringList{c.fault}) << c.name << " (strict)";
+    EXPECT_TRUE(stopped.report.stopped) << c.name << " (strict)";
+    EXPECT_FALSE(stopped.report.whole()) << c.name << " (strict)";
+  }
+}
+
+// A record too long to hold is copied back from an input that can seek; from a stream it cannot
+// be, and its message says that it is left out. An input that is no text at all is not written.
+TEST(BatchStream, WhatCannotBeWrittenBackIsSaid) {
+  const test::ScriptedEngine e = engine();
+  const QByteArray sound = "a,新宿区西新宿2-8-1\n";
+  const QByteArray added = "a,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\n";
+  const QByteArray tooLong = QByteArray(17 << 20, ',') + "\n";
+  Pipe pipe(sound + tooLong + sound);
+  Converted run;
+  QBuffer sink(&run.out);
+  sink.open(QIODevice::WriteOnly);
+  run.report = convertStream(pipe, sink, e.resolver(), {}, [&](const CsvRecord&, const QString& message) {
+    run.faults.append(message);
+  });
+  EXPECT_TRUE(run.out == added + added);
+  EXPECT_EQ(run.faults, QStringList{"record 2: longer than 16 MiB or more than 16,384 cells; it is not written (too "
+                                    "long to hold when read from a stream)"});
+  EXPECT_EQ(run.report.notWritten, 1);
+  EXPECT_FALSE(run.report.whole());
+
+  const Converted binary = convert(QByteArray("PK\x03\x04\0\0", 6), {}, e);
+  EXPECT_TRUE(binary.out.isEmpty());
+  EXPECT_EQ(binary.faults.size(), 1);
+  EXPECT_FALSE(binary.report.whole());
 }
 
 TEST(BatchStream, AColumnPastTheListWritesNothing) {

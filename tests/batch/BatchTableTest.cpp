@@ -1,8 +1,11 @@
 // The batch window's table: a list read whole, converted in chunks, a person's choices, and the
 // result copied as tab-separated text or saved in the input's form or as UTF-8 for spreadsheets.
+#include "batch/BatchStream.h"
 #include "batch/BatchTable.h"
 #include "batch/ScriptedEngine.h"
 #include "csv/TextCodec.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,30 @@ TEST(BatchTable, CopiesTheResultAsASpreadsheetPastesIt) {
             "田中\t新宿区西新宿2-8-1\t160-0023\t東京都新宿区西新宿\ttown");
   const std::array<int, 5> counts = {2, 0, 1, 0, 1};
   EXPECT_EQ(table.counts(), counts);
+  // The preview names the faulty row's level; nothing else is added to it.
+  EXPECT_EQ(table.fieldText(4, BatchField::Level), "error");
+  EXPECT_EQ(table.fieldText(4, BatchField::CodeHyphen), "");
+}
+
+// The window saves a list in its own form as the command line converts it: every faulty record
+// as it was, with nothing added.
+TEST(BatchTable, SavesWhatTheStreamWrites) {
+  const test::ScriptedEngine e = engine();
+  const QByteArray list = "a,新宿区西新宿2-8-1\r\nb\nc,大通西,x\r\nd,\"大通西\nx," + QByteArray(1'000'001, 'y') +
+                          "\nf,\xFF\n" + QByteArray(20'000, ',') + "\r\ng,札幌市中央区大通西25丁目";
+  const BatchTable table = converted(list, ',', 1, false, e);
+  BatchStreamOptions options;
+  options.column = 1;
+  options.fields = kFields;
+  QByteArray input = list, written;
+  QBuffer source(&input), sink(&written);
+  source.open(QIODevice::ReadOnly);
+  sink.open(QIODevice::WriteOnly);
+  const BatchStreamReport report = convertStream(source, sink, e.resolver(), options, nullptr);
+  EXPECT_EQ(report.faulty, 6);
+  EXPECT_TRUE(report.whole());
+  EXPECT_TRUE(written == table.saved(kFields, BatchSaveForm::AsInput));
+  EXPECT_TRUE(written.startsWith("a,新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\r\nb\nc,大通西,x\r\n"));
 }
 
 TEST(BatchTable, SavesInTheInputsFormOrAsUtf8ForSpreadsheets) {

@@ -211,6 +211,7 @@ struct Expect {
   CsvFault fault;
   int detail;
   std::string cells;  // for a sound or ragged record
+  bool held = true;   // its bytes and line ending are the input's, so that it can be written back
 };
 
 TEST(CsvReader, FaultyRecordsAreNamedAndTheRestIsRead) {
@@ -239,6 +240,12 @@ TEST(CsvReader, FaultyRecordsAreNamedAndTheRestIsRead) {
        {{CsvFault::None, 0, "[a]"}, {CsvFault::None, 0, "[" + std::string(1'000'000, 'y') + "]"}}},
       {"too many cells", "a\n" + QByteArray(20'000, ',') + "\nb\n", {},
        {{CsvFault::None, 0, "[a]"}, {CsvFault::RecordTooLong, 0, ""}, {CsvFault::None, 0, "[b]"}}},
+      {"a record over 16 MiB is not held", "a\n" + QByteArray(17 << 20, ',') + "\r\nb\n", {},
+       {{CsvFault::None, 0, "[a]"}, {CsvFault::RecordTooLong, 0, "", false}, {CsvFault::None, 0, "[b]"}}},
+      {"a cell over 1,000,000 bytes in a record over 16 MiB", "a\n" + longCell + QByteArray(17 << 20, 'y') + "\nb\n", {},
+       {{CsvFault::None, 0, "[a]"}, {CsvFault::CellTooLong, 1, "", false}, {CsvFault::None, 0, "[b]"}}},
+      {"an unterminated quote over 16 MiB runs to the end", "a\n\"" + QByteArray(17 << 20, '\n'), {},
+       {{CsvFault::None, 0, "[a]"}, {CsvFault::UnterminatedQuote, 0, "", false}}},
       {"a NUL byte further on", text + QByteArray("\nx,\0y\nz\n", 8), {},
        {{CsvFault::None, 0, "[" + text.toStdString() + "]"}, {CsvFault::NotText, 2, ""}, {CsvFault::None, 0, "[z]"}}},
       {"invalid UTF-8 in a UTF-8 file", "東京,x\n大阪,\xFF\n名古屋,y\n", {},
@@ -263,6 +270,11 @@ TEST(CsvReader, FaultyRecordsAreNamedAndTheRestIsRead) {
       }
       EXPECT_EQ(records[k].number, long(k + 1)) << c.name;
       EXPECT_EQ(csvFaultMessage(records[k], TextEncoding::Utf8).isEmpty(), records[k].sound()) << c.name;
+      EXPECT_EQ(records[k].held(), c.records[k].held) << c.name << " record " << k + 1;
+      if (records[k].held()) {
+        EXPECT_TRUE(records[k].bytes + records[k].lineEnding == c.bytes.mid(records[k].offset, records[k].size))
+            << c.name << " record " << k + 1;
+      }
     }
   }
 }
