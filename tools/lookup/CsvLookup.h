@@ -5,14 +5,24 @@
 #include "lookup/LookupCommand.h"
 #include "lookup/LookupRun.h"
 
+#include <QString>
+
+class QIODevice;
+
+namespace telmaro {
+class AddressIndex;
+}
+
 namespace telmaro::lookup {
 
-// Runs the conversion of command (csv set): finds and reads the database as runLookup does,
-// then converts command.texts[0] (a file; "-" or none: readInput) to writeOutput. Each faulty
-// record is named on error by the input's name, its record and line numbers and what is wrong
-// with it, and nothing of it is written. Returns kExitAnswered when every record was written;
-// kExitFailed when a record was faulty (with strict, the conversion stops there), the column
-// named is not in the list, or the database, the input or the output failed.
-int runCsvLookup(const LookupCommand& command, const LookupStreams& streams);
+// Converts the list (an open file, or readInput when list is null) to writeOutput over the
+// engine; listName names it in messages. Each faulty record is named on error by the list's
+// name, its record and line numbers and what is wrong with it, and written back as it was,
+// with nothing added. Ends with kExitAnswered when every record was written sound; kExitFailed
+// when a record was faulty (with strict, the conversion stops there), the column named is not
+// in the list, the list is empty, or the input or the output failed. The output is whole when
+// every record is in it, faulty ones as they were.
+RunEnd convertList(const LookupCommand& command, const AddressIndex& index, QIODevice* list, const QString& listName,
+                   const LookupStreams& streams);
 
 }  // namespace telmaro::lookup

@@ -42,7 +42,7 @@ DatabaseChoice chooseDatabase(const std::optional<QString>& given, const AppLoca
 }
 
 OpenedEngine openEngine(const QString& path) {
-  const auto fail = [&](const QString& why) { return OpenedEngine{nullptr, path + QStringLiteral(": ") + why}; };
+  const auto fail = [&](const QString& why) { return OpenedEngine{nullptr, path + QStringLiteral(": ") + why, {}}; };
   if (!isOrdinaryFile(path)) {
     return fail(QFileInfo::exists(path) ? QStringLiteral("not an ordinary file") : QStringLiteral("no such file"));
   }
@@ -55,13 +55,13 @@ OpenedEngine openEngine(const QString& path) {
   DbResult<std::shared_ptr<const AddressIndex>> built = AddressIndex::build(connection);
   connection.close();
   if (!built) return fail(built.error().description);
-  return {*built, {}};
+  return {*built, {}, path};
 }
 
 OpenedEngine engineFor(const std::optional<std::string>& db, const AppLocations& where) {
   const DatabaseChoice choice =
       chooseDatabase(db ? std::optional<QString>(QString::fromUtf8(*db)) : std::nullopt, where);
-  if (!choice.error.isEmpty()) return {nullptr, choice.error};
+  if (!choice.error.isEmpty()) return {nullptr, choice.error, {}};
   return openEngine(choice.path);
 }
 

@@ -36,6 +36,7 @@ DatabaseChoice chooseDatabase(const std::optional<QString>& given, const AppLoca
 struct OpenedEngine {
   std::shared_ptr<const AddressIndex> index;
   QString error;  // "" when index is set
+  QString path;   // the database read, when index is set
 };
 OpenedEngine openEngine(const QString& path);
 

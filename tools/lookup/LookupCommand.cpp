@@ -1,19 +1,20 @@
 // Reading telmaro-lookup's arguments, and its --help and --version texts.
 #include "lookup/LookupCommand.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace telmaro::lookup {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
-    "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]\n"
+    "Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+    "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]\n"
     "\n"
     "Finds the postal code of an address, or the records of a postal code, in\n"
     "TELMARO's postal database, reading a whole address as people write it\n"
     "(東京都新宿区西新宿2-8-1, 札幌市中央区大通西25丁目3-1, 〒160-0023 ...).\n"
     "Each TEXT is one query; without TEXT, each line of standard input is one.\n"
+    "Options and arguments may come in any order.\n"
     "Every query gets exactly one answer line, in the order of the queries.\n"
     "With --csv, a whole list: each record of a CSV file gets the postal code\n"
     "and address of its address or postal code cell added.\n"
@@ -26,6 +27,14 @@ constexpr const char* kHelp =
     "             beside the program's bin folder. The settings file is only\n"
     "             read, never written.\n"
     "  --json     write JSON Lines (see below) instead of tab-separated columns\n"
+    "  -o, --output FILE\n"
+    "             write to FILE instead of standard output: beside it under a\n"
+    "             temporary name, renamed over it only once the whole output is\n"
+    "             written (every answer; with --csv, every record), so that FILE\n"
+    "             may be the list read; a run that fails or stops early leaves\n"
+    "             FILE as it was. \"> FILE\" onto the file being read is refused\n"
+    "             (the shell empties the file before the program starts): use\n"
+    "             --output FILE for that\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -88,22 +97,110 @@ constexpr const char* kHelp =
     "  empty cells but for level and candidates. A record that cannot be read\n"
     "  (more or fewer cells than the first record, a quote left open, a cell\n"
     "  over 1 MB, bytes that are not text) is named on standard error by its\n"
-    "  record and line number, and nothing of it is written; the records after\n"
-    "  it go on, unless --strict. Memory stays the same however long the list.\n"
+    "  record and line number and written back as it was, with nothing added;\n"
+    "  the records after it go on, unless --strict. Memory stays the same\n"
+    "  however long the list.\n"
     "\n"
     "Input:\n"
-    "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start of a line\n"
-    "  is skipped. Bytes that are not UTF-8 are read as U+FFFD, never fatal. An\n"
-    "  empty line answers none, and so does a line longer than 10,000\n"
-    "  characters, without being read (its input column holds its first 10,000\n"
-    "  characters). Each answer is written before the next line is awaited, so\n"
-    "  a terminal or a program that gives one line at a time gets its answer at\n"
-    "  once; a file or a pipe that keeps up is answered in large blocks.\n"
+    "  Lines end in LF, CR LF or a lone CR (old Macintosh files); a UTF-8\n"
+    "  byte-order mark at the start of a line is skipped. Bytes that are not\n"
+    "  UTF-8 are read as U+FFFD, never fatal. An empty line answers none, and\n"
+    "  so does a line longer than 10,000 characters, without being read (its\n"
+    "  input column holds its first 10,000 characters). Each answer is written\n"
+    "  before the next line is awaited, so a terminal or a program that gives\n"
+    "  one line at a time gets its answer at once; a file or a pipe that keeps\n"
+    "  up is answered in large blocks.\n"
     "\n"
     "Exit status: 0 when every query was answered (with --csv, every record\n"
-    "written), 1 when the database cannot be used (the message names the file),\n"
-    "the input cannot be read or the output written, or a record of the list\n"
-    "could not be read, 2 for wrong arguments.\n";
+    "converted), 1 when the database cannot be used (the message names the file),\n"
+    "the input cannot be read or the output written, a record of the list could\n"
+    "not be read or the list is empty, 2 for wrong arguments or an output that is\n"
+    "the input or the database.\n";
+
+// One option of the command line: its names, whether it takes a value, the mode it belongs to,
+// and what it sets. A new option is one more row of kOptions.
+enum class Scope { Any, Lines, Csv };
+struct Option {
+  const char* name;
+  const char* shortName;  // nullptr when it has none
+  Scope scope;
+  bool LookupCommand::*flag;  // a flag: what it sets; nullptr for an option that takes a value
+  // An option with a value: sets what it says (value is nullopt when none was given). Returns
+  // the message when the value is wrong.
+  std::optional<std::string> (*set)(LookupCommand& cmd, const std::optional<std::string>& value);
+  bool takesValue() const { return flag == nullptr; }
+};
+
+std::string knownFields() {
+  std::string known;
+  for (const BatchFieldName& f : batchFieldNames()) known += std::string(known.empty() ? "" : ", ") + f.option;
+  return known;
+}
+
+using Value = std::optional<std::string>;
+using Fault = std::optional<std::string>;
+
+const Option kOptions[] = {
+    {"--db", nullptr, Scope::Any, nullptr,
+     [](LookupCommand& cmd, const Value& file) -> Fault {
+       if (!file || file->empty()) return "--db needs a database file";
+       if (cmd.db) return "--db is given twice";
+       cmd.db = *file;
+       return std::nullopt;
+     }},
+    {"--output", "-o", Scope::Any, nullptr,
+     [](LookupCommand& cmd, const Value& file) -> Fault {
+       if (!file || file->empty()) return "--output needs a file";
+       if (cmd.output) return "--output is given twice";
+       cmd.output = *file;
+       return std::nullopt;
+     }},
+    {"--json", nullptr, Scope::Lines, &LookupCommand::json, nullptr},
+    {"--csv", nullptr, Scope::Any, &LookupCommand::csv, nullptr},
+    {"--header", nullptr, Scope::Csv, &LookupCommand::header, nullptr},
+    {"--strict", nullptr, Scope::Csv, &LookupCommand::strict, nullptr},
+    {"--column", nullptr, Scope::Csv, nullptr,
+     [](LookupCommand& cmd, const Value& n) -> Fault {
+       const bool digits = n && !n->empty() && n->size() <= 5 && n->find_first_not_of("0123456789") == std::string::npos;
+       const int number = digits ? std::stoi(*n) : 0;
+       if (number < 1 || number > kMaxCells)
+         return "--column needs a cell number from 1 to " + std::to_string(kMaxCells) + ", not \"" + n.value_or("") + "\"";
+       cmd.column = number;
+       return std::nullopt;
+     }},
+    {"--add", nullptr, Scope::Csv, nullptr,
+     [](LookupCommand& cmd, const Value& list) -> Fault {
+       QString unknown;
+       const auto fields = parseBatchFields(QString::fromUtf8(list.value_or("")), &unknown);
+       if (!fields) {
+         return unknown.isEmpty() ? "--add needs a list of fields (" + knownFields() + ")"
+                                  : "--add: no field " + unknown.toStdString() + " (" + knownFields() + ")";
+       }
+       cmd.fields = *fields;
+       return std::nullopt;
+     }},
+    {"--encoding", nullptr, Scope::Csv, nullptr,
+     [](LookupCommand& cmd, const Value& value) -> Fault {
+       const std::string e = value.value_or("");
+       if (e == "auto") {
+         cmd.encoding.reset();
+       } else if (e == "utf-8") {
+         cmd.encoding = TextEncoding::Utf8;
+       } else if (e == "cp932") {
+         cmd.encoding = TextEncoding::Cp932;
+       } else {
+         return "--encoding needs auto, utf-8 or cp932, not \"" + e + "\"";
+       }
+       return std::nullopt;
+     }},
+};
+
+const Option* optionNamed(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (name == option.name || (option.shortName && name == option.shortName)) return &option;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -114,7 +211,7 @@ ParsedCommand parseCommand(int argc, const char* const* argv) {
     parsed.usageError = std::move(message);
     return parsed;
   };
-  std::vector<std::string> csvOnly;  // the options given that need --csv
+  std::vector<std::string> csvOnly, linesOnly;  // the options given that belong to one mode
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -128,12 +225,6 @@ ParsedCommand parseCommand(int argc, const char* const* argv) {
     }
     const std::string name = arg.substr(0, arg.find('='));
     const bool joined = name.size() < arg.size();
-    // The value of an option that takes one.
-    const auto value = [&]() -> std::optional<std::string> {
-      if (joined) return arg.substr(name.size() + 1);
-      if (i + 1 < argc) return std::string(argv[++i]);
-      return std::nullopt;
-    };
     if (name == "--help" || name == "-h") {
       cmd.action = LookupCommand::Action::Help;
       return parsed;
@@ -142,61 +233,25 @@ ParsedCommand parseCommand(int argc, const char* const* argv) {
       cmd.action = LookupCommand::Action::Version;
       return parsed;
     }
-    const bool isFlag = name == "--json" || name == "--csv" || name == "--header" || name == "--strict";
-    if (joined && isFlag) return fail(name + " takes no value");
-    if (name == "--json") {
-      cmd.json = true;
-    } else if (name == "--csv") {
-      cmd.csv = true;
-    } else if (name == "--header") {
-      cmd.header = true;
-      csvOnly.push_back(name);
-    } else if (name == "--strict") {
-      cmd.strict = true;
-      csvOnly.push_back(name);
-    } else if (name == "--db") {
-      const std::optional<std::string> file = value();
-      if (!file || file->empty()) return fail("--db needs a database file");
-      if (cmd.db) return fail("--db is given twice");
-      cmd.db = *file;
-    } else if (name == "--column") {
-      const std::optional<std::string> n = value();
-      const bool digits = n && !n->empty() && n->size() <= 5 && n->find_first_not_of("0123456789") == std::string::npos;
-      const int number = digits ? std::stoi(*n) : 0;
-      if (number < 1 || number > kMaxCells)
-        return fail("--column needs a cell number from 1 to " + std::to_string(kMaxCells) + ", not \"" + n.value_or("") + "\"");
-      cmd.column = number;
-      csvOnly.push_back(name);
-    } else if (name == "--add") {
-      const std::optional<std::string> list = value();
-      QString unknown;
-      const auto fields = parseBatchFields(QString::fromUtf8(list.value_or("")), &unknown);
-      if (!fields) {
-        std::string known;
-        for (const BatchFieldName& f : batchFieldNames()) known += std::string(known.empty() ? "" : ", ") + f.option;
-        return fail(unknown.isEmpty() ? "--add needs a list of fields (" + known + ")"
-                                      : "--add: no field " + unknown.toStdString() + " (" + known + ")");
-      }
-      cmd.fields = *fields;
-      csvOnly.push_back(name);
-    } else if (name == "--encoding") {
-      const std::string e = value().value_or("");
-      if (e == "auto") {
-        cmd.encoding.reset();
-      } else if (e == "utf-8") {
-        cmd.encoding = TextEncoding::Utf8;
-      } else if (e == "cp932") {
-        cmd.encoding = TextEncoding::Cp932;
-      } else {
-        return fail("--encoding needs auto, utf-8 or cp932, not \"" + e + "\"");
-      }
-      csvOnly.push_back(name);
+    const Option* option = optionNamed(name);
+    if (!option) return fail("unknown option " + arg);
+    if (!option->takesValue()) {
+      if (joined) return fail(name + " takes no value");
+      cmd.*(option->flag) = true;
     } else {
-      return fail("unknown option " + arg);
+      Value value;
+      if (joined) {
+        value = arg.substr(name.size() + 1);
+      } else if (i + 1 < argc) {
+        value = std::string(argv[++i]);
+      }
+      if (const Fault fault = option->set(cmd, value)) return fail(*fault);
     }
+    if (option->scope == Scope::Csv) csvOnly.push_back(name);
+    if (option->scope == Scope::Lines) linesOnly.push_back(name);
   }
   if (!cmd.csv && !csvOnly.empty()) return fail(csvOnly.front() + " goes with --csv");
-  if (cmd.csv && cmd.json) return fail("--json and --csv exclude each other");
+  if (cmd.csv && !linesOnly.empty()) return fail(linesOnly.front() + " and --csv exclude each other");
   if (cmd.csv && cmd.texts.size() > 1) return fail("--csv reads one FILE");
   return parsed;
 }

@@ -16,6 +16,7 @@ struct LookupCommand {
   Action action = Action::Lookup;
   std::optional<std::string> db;   // --db FILE
   bool json = false;               // --json
+  std::optional<std::string> output;  // --output FILE, -o FILE
   std::vector<std::string> texts;  // the TEXT arguments, as given (bytes); with --csv, the FILE
 
   // --csv and its options.
@@ -33,11 +34,11 @@ struct ParsedCommand {
   std::optional<std::string> usageError;
 };
 
-// Reads argv[1..argc-1]. Options with a value take it as the next argument or after "=" ("--db
-// FILE", "--db=FILE"); "--" ends the options, so that every later argument is a TEXT, and so is
-// a lone "-" (with --csv, standard input). --help and --version win over everything else on the
-// line, as soon as they are met. The options of --csv are refused without it, and --json with
-// it; --csv takes at most one FILE.
+// Reads argv[1..argc-1], options and TEXTs in any order. Options with a value take it as the
+// next argument or after "=" ("--db FILE", "--db=FILE"); "--" ends the options, so that every
+// later argument is a TEXT, and so is a lone "-" (with --csv, standard input). --help and
+// --version win over everything else on the line, as soon as they are met. The options of --csv
+// are refused without it, and --json with it; --csv takes at most one FILE.
 ParsedCommand parseCommand(int argc, const char* const* argv);
 
 // The text of --help, ending in a line end.

@@ -3,11 +3,14 @@
 
 #include "address/AddressIndex.h"
 #include "lookup/AnswerBlock.h"
+#include "lookup/AnswerOutput.h"
 #include "lookup/AnswerLines.h"
 #include "lookup/CsvLookup.h"
 #include "lookup/DatabaseChoice.h"
 #include "lookup/QueryLines.h"
 #include "startup/AppLocations.h"
+
+#include <QFile>
 
 #include <cstring>
 #include <string_view>
@@ -33,7 +36,7 @@ class Pending {
     if (failed_) return false;
     if (text_.empty()) return true;
     if (!streams_.writeOutput(text_.data(), text_.size())) {
-      streams_.error(std::string("standard output: ") + std::strerror(errno));
+      streams_.error(streams_.outputName + ": " + std::strerror(errno));
       failed_ = true;
       return false;
     }
@@ -50,14 +53,7 @@ class Pending {
 
 }  // namespace
 
-int runLookup(const LookupCommand& command, const LookupStreams& streams) {
-  if (command.csv) return runCsvLookup(command, streams);
-  const OpenedEngine engine = engineFor(command.db, locateApp(streams.programDir, streams.environment));
-  if (!engine.index) {
-    streams.error(engine.error.toStdString());
-    return kExitFailed;
-  }
-
+RunEnd answerLines(const LookupCommand& command, const AddressIndex& index, const LookupStreams& streams) {
   const AnswerLines::Form form = command.json ? AnswerLines::Form::Json : AnswerLines::Form::Plain;
   const int threads = streams.threads > 0 ? streams.threads : answerThreads();
   Pending pending(streams);
@@ -65,18 +61,19 @@ int runLookup(const LookupCommand& command, const LookupStreams& streams) {
     pending.text().append(line);
     return pending.writeWhenFull();
   };
+  const auto ended = [](bool answered) { return RunEnd{answered ? kExitAnswered : kExitFailed, answered}; };
 
   if (!command.texts.empty()) {
     std::vector<Query> queries;
     for (const std::string& text : command.texts) queries.push_back(queryOf(QByteArrayView(text)));
-    return answerBlock(*engine.index, form, queries, threads, deliver) && pending.write() ? kExitAnswered : kExitFailed;
+    return ended(answerBlock(index, form, queries, threads, deliver) && pending.write());
   }
 
   // The lines read and not yet answered: at most a block, so that memory stays flat.
   std::vector<Query> block;
   qsizetype blockChars = 0;
   const auto answerBlockRead = [&] {
-    const bool answered = answerBlock(*engine.index, form, block, threads, deliver);
+    const bool answered = answerBlock(index, form, block, threads, deliver);
     block.clear();
     blockChars = 0;
     return answered;
@@ -92,14 +89,47 @@ int runLookup(const LookupCommand& command, const LookupStreams& streams) {
   while (std::optional<Query> query = input.next()) {
     blockChars += query->text.size();
     block.push_back(std::move(*query));
-    if ((block.size() >= kBlockQueries || blockChars >= kBlockChars) && !answerBlockRead()) return kExitFailed;
+    if ((block.size() >= kBlockQueries || blockChars >= kBlockChars) && !answerBlockRead()) return ended(false);
   }
-  if (failed || !answerBlockRead() || !pending.write()) return kExitFailed;
+  if (failed || !answerBlockRead() || !pending.write()) return ended(false);
   if (input.readError() != 0) {
     streams.error(std::string("standard input: ") + std::strerror(input.readError()));
+    return ended(false);
+  }
+  return ended(true);
+}
+
+int runLookup(const LookupCommand& command, const LookupStreams& streams) {
+  // A list named on the command line is opened first, so that a wrong name is said at once.
+  const bool listFromFile = command.csv && !command.texts.empty() && command.texts.front() != "-";
+  const QString listName = listFromFile ? QString::fromUtf8(command.texts.front()) : QStringLiteral("standard input");
+  QFile list(listName);
+  if (listFromFile && !list.open(QIODevice::ReadOnly)) {
+    streams.error((listName + QStringLiteral(": ") + list.errorString()).toStdString());
     return kExitFailed;
   }
-  return kExitAnswered;
+  const std::optional<FileKey> listKey = listFromFile ? regularFileKey(list.handle()) : std::nullopt;
+  if (const std::optional<std::string> clash = outputIsInput(command, streams, listKey, listName)) {
+    streams.error(*clash);
+    return kExitUsage;
+  }
+
+  const OpenedEngine engine = engineFor(command.db, locateApp(streams.programDir, streams.environment));
+  if (!engine.index) {
+    streams.error(engine.error.toStdString());
+    return kExitFailed;
+  }
+  if (const std::optional<std::string> clash = outputIsDatabase(command, streams, engine.path)) {
+    streams.error(*clash);
+    return kExitUsage;
+  }
+
+  AnswerOutput output(command, streams);
+  if (!output.open()) return kExitFailed;
+  const RunEnd end = command.csv ? convertList(command, *engine.index, listFromFile ? &list : nullptr, listName,
+                                               output.streams())
+                                 : answerLines(command, *engine.index, output.streams());
+  return output.finish(end.whole) ? end.status : kExitFailed;
 }
 
 }  // namespace telmaro::lookup

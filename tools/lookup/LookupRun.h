@@ -9,13 +9,26 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+
+namespace telmaro {
+class AddressIndex;
+}
 
 namespace telmaro::lookup {
 
 inline constexpr int kExitAnswered = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+
+// An ordinary file as the system knows it: the same device and inode are the same file.
+struct FileKey {
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = 0;
+  bool sameFile(const FileKey& other) const { return device == other.device && inode == other.inode; }
+};
 
 struct LookupStreams {
   QString programDir;               // where the program is: the window's places follow from it
@@ -25,6 +38,11 @@ struct LookupStreams {
   std::function<long(char* buffer, std::size_t size)> readInput;
   // Standard output: writes all size bytes; false on a failure, with errno set.
   std::function<bool(const char* bytes, std::size_t size)> writeOutput;
+  // The name of the output in messages.
+  std::string outputName = "standard output";
+  // Standard input and output when they are ordinary files (unset otherwise), so that an
+  // output that is the input is refused before the shell's truncation goes unnoticed.
+  std::optional<FileKey> inputFile, outputFile;
   // Standard error: one message, given without the program's name and line end.
   std::function<void(const std::string& message)> error;
   // Whether a read of the input would return at once (bytes or the end are waiting); unset
@@ -34,14 +52,26 @@ struct LookupStreams {
   int threads = 0;
 };
 
-// Runs the look-up of command (its action must be Lookup; with csv, see runCsvLookup): finds and reads the database, then
-// answers each TEXT or, without TEXT, each line of readInput, one line each through writeOutput
-// in the order of the queries. Before a read of the input that would wait, every line read so
-// far is answered and its answer written, so that a query given line by line is answered before
-// the next one is awaited; otherwise the lines are answered in blocks of a few thousand (shared
-// among threads) and written in pieces of about 64 KiB. Returns kExitAnswered when every query was answered
-// and written, kExitFailed (after a message) when the database cannot be used, the input
-// cannot be read or the output cannot be written.
+// How a run ended: its exit status, and whether its whole output was written (every answer, or
+// every record of the list), which is when --output replaces its file.
+struct RunEnd {
+  int status = kExitFailed;
+  bool whole = false;
+};
+
+// Runs the look-up of command (its action must be Lookup): refuses an output that is the input
+// or the database (kExitUsage, after a message naming the file and --output), finds and reads
+// the database, then answers each TEXT or, without TEXT, each line of readInput (with csv, see
+// convertList), one line each in the order of the queries, through writeOutput or into the
+// --output file (see AnswerOutput). Returns kExitAnswered when every query was answered and
+// written, kExitFailed (after a message) when the database cannot be used, the input cannot be
+// read or the output cannot be written.
 int runLookup(const LookupCommand& command, const LookupStreams& streams);
+
+// The lines of the look-up over the engine. Before a read of the input that would wait, every
+// line read so far is answered and its answer written, so that a query given line by line is
+// answered before the next one is awaited; otherwise the lines are answered in blocks of a few
+// thousand (shared among threads) and written in pieces of about 64 KiB.
+RunEnd answerLines(const LookupCommand& command, const AddressIndex& index, const LookupStreams& streams);
 
 }  // namespace telmaro::lookup

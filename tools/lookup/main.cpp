@@ -1,5 +1,6 @@
 // telmaro-lookup: finds the postal codes of addresses (and the records of postal codes) given
 // as arguments or as lines of standard input, one answer line each.
+#include "lookup/AnswerOutput.h"
 #include "lookup/LookupCommand.h"
 #include "lookup/LookupRun.h"
 
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
   const ParsedCommand parsed = parseCommand(argc, argv);
   if (parsed.usageError) {
     std::fprintf(stderr, "telmaro-lookup: %s\n", parsed.usageError->c_str());
-    std::fprintf(stderr, "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
-                         "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]  (--help for more)\n");
+    std::fprintf(stderr, "Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+                         "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]  (--help for more)\n");
     return kExitUsage;
   }
   if (parsed.command.action != LookupCommand::Action::Lookup) {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   streams.readInput = [](char* buffer, std::size_t size) -> long { return ::read(STDIN_FILENO, buffer, size); };
   streams.writeOutput = [](const char* bytes, std::size_t size) { return writeAll(STDOUT_FILENO, bytes, size); };
   streams.error = [](const std::string& message) { std::fprintf(stderr, "telmaro-lookup: %s\n", message.c_str()); };
+  streams.inputFile = regularFileKey(STDIN_FILENO);
+  streams.outputFile = regularFileKey(STDOUT_FILENO);
   streams.inputWaiting = [] {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return ::poll(&input, 1, 0) == 1;

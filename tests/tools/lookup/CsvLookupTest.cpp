@@ -1,6 +1,7 @@
 // telmaro-lookup --csv in-process: every record written back byte for byte in its own encoding
 // and line ending with the cells added, the header's names, records that cannot be read named
-// by number (and --strict stopping there), a column past the records, and the streams failing.
+// by number and written back as they were (and --strict stopping there), a column past the
+// records, an empty list, and the streams failing.
 // The cells read are texts that no database reads as an address, so that the added cells are
 // those of an undecided record whatever the engine knows.
 #include "batch/BatchFields.h"
@@ -85,16 +86,17 @@ TEST(CsvLookup, KeepsTheListsCodePage) {
     EXPECT_EQ(r.status, kExitAnswered) << (encoding ? "cp932" : "auto");
     EXPECT_EQ(r.out, expected) << (encoding ? "cp932" : "auto");
   }
-  // Named as UTF-8, the code page's bytes are no text: every record is named, none written.
+  // Named as UTF-8, the code page's bytes are no text: every record is named and written back
+  // as it was.
   command.encoding = TextEncoding::Utf8;
   const RunResult wrong = run(command, beside.dir.path(), {{input}});
   EXPECT_EQ(wrong.status, kExitFailed);
-  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.out, input);
   ASSERT_EQ(wrong.errors.size(), 3u);
   EXPECT_EQ(wrong.errors[0], "standard input: record 1: cell 1 is not valid UTF-8");
 }
 
-TEST(CsvLookup, NamesTheRecordsItCannotReadAndGoesOnUnlessStrict) {
+TEST(CsvLookup, NamesTheRecordsItCannotReadWritesThemBackAndGoesOnUnlessStrict) {
   Beside beside;
   // The first record takes two lines, so that record and line numbers differ after it.
   const std::string input = "a,\"x\r\nx\"\r\nb,y,extra\r\nc,z\r\n\"open,w\r\nd,v\r\n";
@@ -102,7 +104,7 @@ TEST(CsvLookup, NamesTheRecordsItCannotReadAndGoesOnUnlessStrict) {
   command.fields = {BatchField::Level};
   const RunResult r = run(command, beside.dir.path(), inPieces(input));
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "a,\"x\r\nx\",none\r\nc,z,none\r\nd,v,none\r\n");
+  EXPECT_EQ(r.out, "a,\"x\r\nx\",none\r\nb,y,extra\r\nc,z,none\r\n\"open,w\r\nd,v,none\r\n");
   EXPECT_EQ(r.errors, (std::vector<std::string>{
                           "standard input: record 2 (line 3): 3 cells where the first record has 2",
                           "standard input: record 4 (line 5): a quoted cell is not closed before the end of the input"}));

@@ -41,6 +41,8 @@ RunResult run(const LookupCommand& command, const QString& programDir, const Run
   streams.error = [&](const std::string& message) { r.errors.push_back(message); };
   streams.inputWaiting = [&] { return setup.inputWaiting; };
   streams.threads = setup.threads;
+  streams.inputFile = setup.inputFile;
+  streams.outputFile = setup.outputFile;
   r.status = runLookup(command, streams);
   return r;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "lookup/LookupCommand.h"
+#include "lookup/LookupRun.h"
 #include "support/Fixtures.h"
 
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct RunSetup {
   int failWriteAt = -1;            // >= 0: that write (from 0) fails with ENOSPC
   bool inputWaiting = false;       // whether the input says that a read would return at once
   int threads = 0;                 // the threads that share the engine's work (0: as the program)
+  std::optional<FileKey> inputFile{}, outputFile{};  // what standard input and output are, as main finds them
 };
 
 // runLookup(command) for a program in programDir, without environment variables.

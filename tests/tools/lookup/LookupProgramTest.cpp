@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,14 @@ const QString& wholeCountry() {
 TEST(LookupProgram, HelpAndVersion) {
   const CommandRun help = lookup({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
-                                  "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]\n"))
+  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+                                  "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]\n"))
       << help.out.toStdString();
   for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
                            "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0",
                            "--column N", "--header", "--add FIELDS", "code-hyphen,address,level",
-                           "--encoding auto|utf-8|cp932", "--strict", "byte for byte"})
+                           "--encoding auto|utf-8|cp932", "--strict", "byte for byte", "--output FILE", "lone CR",
+                           "written back as it was"})
     EXPECT_TRUE(help.out.contains(word)) << word;
   EXPECT_EQ(help.err, "");
   const CommandRun version = lookup({"--version", "--bogus"});
@@ -92,6 +94,8 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
       {{"--db"}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db="}, "telmaro-lookup: --db needs a database file\n"},
       {{"--db", "A.MDB", "--db=B.MDB"}, "telmaro-lookup: --db is given twice\n"},
+      {{"-o"}, "telmaro-lookup: --output needs a file\n"},
+      {{"--output=a", "-o", "b"}, "telmaro-lookup: --output is given twice\n"},
       {{"--json=yes"}, "telmaro-lookup: --json takes no value\n"},
       {{"--column", "2", "x"}, "telmaro-lookup: --column goes with --csv\n"},
       {{"--strict", "--header"}, "telmaro-lookup: --strict goes with --csv\n"},
@@ -109,8 +113,8 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
   for (const Case& c : cases) {
     const CommandRun r = lookup(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
-    EXPECT_EQ(r.err, c.message + "Usage: telmaro-lookup [--db FILE] [--json] [TEXT...]\n"
-                                 "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [FILE]  (--help for more)\n");
+    EXPECT_EQ(r.err, c.message + "Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+                                 "       telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]  (--help for more)\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -274,6 +278,73 @@ TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
   // From standard input, and with the column told from the records, the same.
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header", "--column=2"}, list).out, r.out);
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header"}, list).out, r.out);
+}
+
+// An old Macintosh list (a lone CR after each line) is read line by line, as LF and CR LF are,
+// in the lines and as CSV.
+TEST(LookupProgram, EveryLineEndEndsAQuery) {
+  const QList<QByteArray> queries = {"札幌市中央区大通西25丁目3-1", "1600022", "東京都新宿区西新宿2-8-1"};
+  struct Case {
+    QStringList options;
+    QByteArray (*line)(qsizetype i, const QByteArray& query);
+  };
+  const std::vector<Case> cases = {
+      {{}, [](qsizetype, const QByteArray& q) { return q; }},
+      {{"--csv", "--column", "2"}, [](qsizetype i, const QByteArray& q) { return QByteArray::number(i) + "," + q; }},
+  };
+  for (const Case& c : cases) {
+    QStringList answers;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      QByteArray input;
+      for (qsizetype i = 0; i < queries.size(); ++i) input += c.line(i, queries[i]) + end;
+      const CommandRun r = lookup(QStringList{"--db", wholeCountry()} + c.options, input);
+      const std::string what = c.options.join(' ').toStdString() + " with " + QByteArray(end).toPercentEncoding().toStdString();
+      EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
+      // The lines keep LF; a list keeps its own line ends.
+      QStringList got = QString::fromUtf8(r.out).split(QRegularExpression("\r\n|\r|\n"), Qt::SkipEmptyParts);
+      EXPECT_EQ(got.size(), queries.size()) << what << ": " << r.out.toStdString();
+      if (answers.isEmpty()) answers = got;
+      EXPECT_EQ(got, answers) << what;
+    }
+    ASSERT_EQ(answers.size(), queries.size());
+    EXPECT_TRUE(answers[2].contains("0023")) << answers[2].toStdString();
+  }
+}
+
+// The shell empties a file given to > before the program starts: writing a list's result over
+// the list that way is refused with the safe form, and --output is that safe form.
+TEST(LookupProgram, AnOutputOverTheInputIsRefusedAndOutputReplacesItSafely) {
+  TempDir dir;
+  const QString list = dir.file("list.csv");
+  const QByteArray original = "1,1600022\r\n2,東京都新宿区西新宿2-8-1\r\n";
+  const auto shell = [&](const QString& redirect) {
+    QProcess p;
+    p.start("/bin/sh", {"-c", "exec \"$0\" --db \"$1\" --csv \"$2\" " + redirect + " \"$2\"", TELMARO_LOOKUP_EXE,
+                        wholeCountry(), list});
+    p.waitForFinished(60000);
+    return CommandRun{p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+  };
+  for (const QString& redirect : {QString(">"), QString(">>")}) {
+    test::writeFile(list, original);
+    const CommandRun r = shell(redirect);
+    EXPECT_EQ(r.exitCode, 2) << redirect.toStdString();
+    EXPECT_TRUE(r.err.startsWith("telmaro-lookup: standard output is " + list + ", the list being read"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("use --output " + list)) << r.err.toStdString();
+    // > has emptied it, >> has left it as it was: nothing is added to it either way.
+    EXPECT_EQ(test::readFile(list), redirect == ">" ? QByteArray() : original) << redirect.toStdString();
+  }
+
+  test::writeFile(list, original);
+  QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const CommandRun r = lookup({"--db", wholeCountry(), "--csv", list, "-o", list});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(test::readFile(list), "1,1600022,160-0022,東京都新宿区新宿,code\r\n"
+                                  "2,東京都新宿区西新宿2-8-1,160-0023,東京都新宿区西新宿,town\r\n");
+  // Owner, group and others (Qt's "user" flags say what this process may do).
+  EXPECT_EQ(QFile::permissions(list) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
 }
 
 }  // namespace
