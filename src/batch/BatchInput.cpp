@@ -1,4 +1,4 @@
-// Reading a list into memory, and the cells' text back out of it.
+// Reading a list into memory, and its records' cells read again from their bytes.
 #include "batch/BatchInput.h"
 
 #include "csv/CsvFaults.h"
@@ -7,50 +7,88 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cassert>
+#include <limits>
 
 namespace telmaro {
 
-QString BatchInput::cell(int record, int cell) const {
-  const Record& r = records[std::size_t(record)];
-  if (cell < 0 || cell >= r.cellCount) return QString();
-  const std::size_t k = std::size_t(r.firstCell + cell);
-  const qint64 from = k == 0 ? 0 : cellEnds[k - 1];
-  return codec::utf8Text(QByteArrayView(cellText).sliced(from, cellEnds[k] - from));
+const BatchInput::Fault* BatchInput::faultOf(int record) const {
+  const auto at = std::lower_bound(faults.begin(), faults.end(), record,
+                                   [](const Fault& f, int r) { return f.record < r; });
+  return at != faults.end() && at->record == record ? &*at : nullptr;
 }
 
-QByteArrayView BatchInput::recordBytes(int record) const {
-  const Record& r = records[std::size_t(record)];
-  return QByteArrayView(bytes).sliced(r.offset, r.size - r.ending);
+CsvFault BatchInput::fault(int record) const {
+  const Fault* f = faultOf(record);
+  return f ? f->fault : CsvFault::None;
+}
+
+QByteArrayView BatchInput::wholeRecord(int record) const {
+  const std::size_t r = std::size_t(record);
+  const qsizetype end = r + 1 < starts.size() ? qsizetype(starts[r + 1]) : bytes.size();
+  return QByteArrayView(bytes).sliced(starts[r], end - starts[r]);
 }
 
 QByteArrayView BatchInput::lineEnding(int record) const {
-  const Record& r = records[std::size_t(record)];
-  return QByteArrayView(bytes).sliced(r.offset + r.size - r.ending, r.ending);
+  const QByteArrayView whole = wholeRecord(record);
+  if (const Fault* f = faultOf(record)) return whole.last(f->ending);
+  // A sound record ends at its first line break outside quotes, or at the end of the input: a
+  // CR or LF at its end is its ending, a CR before a final LF part of it.
+  if (whole.endsWith("\r\n")) return whole.last(2);
+  if (whole.endsWith('\n') || whole.endsWith('\r')) return whole.last(1);
+  return whole.last(0);
+}
+
+QByteArrayView BatchInput::recordBytes(int record) const {
+  const QByteArrayView whole = wholeRecord(record);
+  return whole.first(whole.size() - lineEnding(record).size());
+}
+
+int BatchInput::cellCount(int record) const {
+  if (const Fault* f = faultOf(record)) return f->cellCount;
+  // Every sound record but a blank one has as many cells as the first: others are ragged.
+  return blank(record) ? 0 : listCells;
+}
+
+std::vector<QString> BatchInput::cells(int record) const {
+  if (cellCount(record) == 0) return {};
+  // The record's bytes alone read as they were read within the list: a sound or a ragged
+  // record's quotes are closed within it, and the encoding is the list's.
+  CsvReader reader(recordBytes(record), separator, encoding);
+  CsvRecord read;
+  if (!reader.next(read)) return {};
+  return std::move(read.cells);
+}
+
+QString BatchInput::cell(int record, int cell) const {
+  if (cell < 0 || cell >= cellCount(record)) return QString();
+  std::vector<QString> all = cells(record);
+  return std::size_t(cell) < all.size() ? std::move(all[std::size_t(cell)]) : QString();
 }
 
 QString BatchInput::recordText(int record) const { return lenientText(recordBytes(record), encoding); }
 
 bool BatchInput::blank(int record) const {
-  const Record& r = records[std::size_t(record)];
-  return r.fault == CsvFault::None && r.size == r.ending;
+  return faultOf(record) == nullptr && recordBytes(record).isEmpty();
 }
 
 QString BatchInput::faultText(int record) const {
-  const Record& r = records[std::size_t(record)];
-  if (r.fault == CsvFault::None) return QString();
+  const Fault* f = faultOf(record);
+  if (!f) return QString();
   CsvRecord shown;
   shown.number = record + 1;
-  shown.line = r.line;
-  shown.fault = r.fault;
-  shown.faultDetail = r.faultDetail;
-  shown.notText = r.notText;
-  shown.wholeInput = r.wholeInput;
-  shown.cells.resize(std::size_t(r.cellCount));
+  shown.line = f->line;
+  shown.fault = f->fault;
+  shown.faultDetail = f->faultDetail;
+  shown.notText = f->notText;
+  shown.wholeInput = f->wholeInput;
+  shown.cells.resize(std::size_t(f->cellCount));
   return csvFaultText(shown, encoding);
 }
 
 std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOptions& options,
                                                  const std::atomic<bool>* cancel) {
+  assert(bytes.size() <= qsizetype(std::numeric_limits<quint32>::max()));
   auto input = std::make_shared<BatchInput>();
   input->bytes = std::move(bytes);
   QBuffer buffer(&input->bytes);
@@ -61,33 +99,29 @@ std::shared_ptr<const BatchInput> readBatchInput(QByteArray bytes, const CsvOpti
   // Room for every record at once: a vector that grows by doubling would hold up to twice the
   // memory at its last step.
   const qsizetype lines = std::max(input->bytes.count('\n'), input->bytes.count('\r')) + 1;
-  input->records.reserve(std::size_t(lines));
+  input->starts.reserve(std::size_t(lines));
   CsvRecord record;
   while (reader.next(record)) {
     if (cancel && record.number % 4096 == 0 && cancel->load()) return nullptr;
-    if (record.number == 1) input->cellEnds.reserve(std::size_t(lines) * std::max<std::size_t>(record.cells.size(), 1));
-    BatchInput::Record r;
-    r.offset = record.offset;
-    r.size = qint32(record.wholeInput ? input->bytes.size() : record.size);
-    r.ending = qint8(record.lineEnding.size());
-    r.firstCell = qint32(input->cellEnds.size());
-    r.cellCount = qint32(record.cells.size());
-    r.faultDetail = record.faultDetail;
-    r.line = qint32(record.line);
-    r.fault = record.fault;
-    r.notText = record.notText;
-    r.wholeInput = record.wholeInput;
-    if (r.fault == CsvFault::None && r.cellCount > 0 && input->listCells == 0) input->listCells = r.cellCount;
-    for (const QString& cell : record.cells) {
-      input->cellText += cell.toUtf8();
-      input->cellEnds.push_back(input->cellText.size());
+    input->starts.push_back(quint32(record.offset));
+    if (record.fault == CsvFault::None) {
+      if (!record.cells.empty() && input->listCells == 0) input->listCells = int(record.cells.size());
+      continue;
     }
-    input->records.push_back(r);
+    BatchInput::Fault f;
+    f.record = qint32(input->starts.size() - 1);
+    f.line = qint32(record.line);
+    f.faultDetail = record.faultDetail;
+    f.cellCount = qint32(record.cells.size());
+    f.fault = record.fault;
+    f.notText = record.notText;
+    f.ending = qint8(record.lineEnding.size());
+    f.wholeInput = record.wholeInput;
+    input->faults.push_back(f);
   }
   input->encoding = reader.encoding();
   // Given back only where the estimate was far out (records with line breaks in their cells).
-  if (input->records.capacity() > input->records.size() * 5 / 4 + 16) input->records.shrink_to_fit();
-  if (input->cellEnds.capacity() > input->cellEnds.size() * 5 / 4 + 16) input->cellEnds.shrink_to_fit();
+  if (input->starts.capacity() > input->starts.size() * 5 / 4 + 16) input->starts.shrink_to_fit();
   return input;
 }
 

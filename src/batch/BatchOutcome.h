@@ -10,7 +10,7 @@
 
 namespace telmaro {
 
-enum class BatchVerdict {
+enum class BatchVerdict : quint8 {
   Decided,   // the data decides the code and the address
   Chosen,    // a person chose one of the candidates
   Several,   // candidates, none decided: needs a person's look

@@ -28,8 +28,10 @@ int countIndex(const BatchRow& row) {
 
 void BatchTable::setInput(std::shared_ptr<const BatchInput> input) {
   input_ = std::move(input);
-  rows_.assign(input_ ? input_->records.size() : 0, BatchRow());
+  rows_.assign(input_ ? std::size_t(input_->recordCount()) : 0, BatchRow());
+  rows_.shrink_to_fit();
   records_.clear();
+  keptIds_.clear();
   chosen_.clear();
   counts_ = {};
   pending_ = rowCount();
@@ -44,6 +46,7 @@ void BatchTable::beginRun(int column, bool header) {
   header_ = header;
   rows_.assign(rows_.size(), BatchRow());
   records_.clear();
+  keptIds_.clear();
   counts_ = {};
   pending_ = rowCount();
 }
@@ -54,13 +57,18 @@ void BatchTable::count(const BatchRow& row, int by) {
 }
 
 void BatchTable::apply(BatchChunk&& chunk) {
-  const int base = records_.size();
-  records_.append(chunk.records);
+  // A record named by many rows of the list (a town's, a postal code's) is kept once for all.
+  std::vector<qint32> kept(std::size_t(chunk.records.size()), -1);
+  for (std::size_t k = 0; k < kept.size() && k < chunk.recordIds.size(); ++k) {
+    const auto [at, added] = keptIds_.try_emplace(chunk.recordIds[k], qint32(records_.size()));
+    if (added) records_.add(chunk.records.at(int(k)));
+    kept[k] = at->second;
+  }
   for (std::size_t k = 0; k < chunk.rows.size(); ++k) {
     const int r = chunk.firstRow + int(k);
     if (r < 0 || r >= rowCount()) continue;
     BatchRow row = chunk.rows[k];
-    if (row.record >= 0) row.record += base;
+    if (row.record >= 0) row.record = std::size_t(row.record) < kept.size() ? kept[std::size_t(row.record)] : -1;
     if (row.kind == BatchRowKind::Converted && chosen_.count(r) > 0) row.verdict = BatchVerdict::Chosen;
     count(rows_[std::size_t(r)], -1);
     rows_[std::size_t(r)] = row;
@@ -79,10 +87,10 @@ void BatchTable::choose(int r, const AddressCandidate& candidate) {
 
 BatchOutcome BatchTable::outcome(int r) const {
   const BatchRow& row = rows_[std::size_t(r)];
-  if (row.verdict == BatchVerdict::Chosen) return chosenOutcome(chosen_.at(r), row.level, row.candidates);
+  if (row.verdict == BatchVerdict::Chosen) return chosenOutcome(chosen_.at(r), row.level(), row.candidates);
   BatchOutcome o;
   o.verdict = row.verdict;
-  o.level = row.level;
+  o.level = row.level();
   o.candidates = row.candidates;
   if (row.record >= 0) o.record = records_.at(row.record);
   o.codeDecided = row.decided & kCode;
@@ -129,8 +137,7 @@ QString BatchTable::tabSeparated(std::span<const BatchField> fields) const {
     if (row.kind == BatchRowKind::Faulty && in.cellCount(r) == 0) {
       out += in.recordText(r).toUtf8();  // unreadable as cells: its text as it stands
     } else if (row.kind != BatchRowKind::Blank) {
-      cells.clear();
-      for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
+      cells = in.cells(r);
       if (withCells) {
         addedCells(r, fields, added);
         cells.insert(cells.end(), added.begin(), added.end());
@@ -166,8 +173,7 @@ QByteArray BatchTable::saved(std::span<const BatchField> fields, BatchSaveForm f
       added.clear();
     }
     if (rewrite && (withCells || in.cellCount(r) > 0)) {
-      cells.clear();
-      for (int c = 0; c < in.cellCount(r); ++c) cells.push_back(in.cell(r, c));
+      cells = in.cells(r);
       cells.insert(cells.end(), added.begin(), added.end());
       writer.appendCells(out, cells);
       out += in.lineEnding(r);
@@ -200,9 +206,8 @@ bool convertBatch(const BatchInput& input, int column, bool header, const Addres
       std::unordered_map<qint64, qint32> known;  // ZIPDATA id -> the chunk's record
       for (int r = chunk.firstRow; r < std::min(rows, chunk.firstRow + chunkRows); ++r) {
         if (cancel.load(std::memory_order_relaxed)) break;
-        const BatchInput::Record& record = input.records[std::size_t(r)];
         BatchRow row;
-        if (record.fault != CsvFault::None) {
+        if (input.fault(r) != CsvFault::None) {
           row.kind = BatchRowKind::Faulty;
         } else if (r == 0 && header) {
           row.kind = BatchRowKind::Header;
@@ -212,12 +217,15 @@ bool convertBatch(const BatchInput& input, int column, bool header, const Addres
           const BatchOutcome o = batchOutcome(resolve(input.cell(r, column)));
           row.kind = BatchRowKind::Converted;
           row.verdict = o.verdict;
-          row.level = o.level;
+          row.levelByte = quint8(o.level);
           row.candidates = o.candidates;
           row.decided = decidedBits(o);
           if (o.record) {
             const auto [at, added] = known.try_emplace(o.record->id, qint32(chunk.records.size()));
-            if (added) chunk.records.add(*o.record);
+            if (added) {
+              chunk.records.add(*o.record);
+              chunk.recordIds.push_back(o.record->id);
+            }
             row.record = at->second;
           }
         }

@@ -1,7 +1,8 @@
 // The converted list of the batch window: each record of the input with its outcome, the
 // candidates a person chose, the counts, and the result written out as tab-separated text (for
-// the clipboard) or as CSV (for a file). Per record it keeps a few numbers; the fields' texts
-// are made when asked for, so that a list of 100,000 rows stays small.
+// the clipboard) or as CSV (for a file). Per record it keeps a few numbers, and each record of
+// the data that rows name once; the fields' texts are made when asked for, so that a list of
+// millions of rows stays small.
 #pragma once
 
 #include "batch/BatchFields.h"
@@ -32,21 +33,26 @@ enum class BatchRowKind : quint8 {
 };
 
 // One row's outcome, compactly: BatchOutcome without the record, which is kept once per table.
+// Twelve bytes, for every row of the list.
 struct BatchRow {
   BatchRowKind kind = BatchRowKind::Pending;
   BatchVerdict verdict = BatchVerdict::NotFound;
-  AddressLevel level = AddressLevel::None;
   quint8 decided = 0;   // bits: 1 code, 2 prefecture, 4 city, 8 address
+  quint8 levelByte = quint8(AddressLevel::None);
   qint32 candidates = 0;
   qint32 record = -1;   // the outcome's record among the table's, or -1 (a chosen row's is kept apart)
+
+  AddressLevel level() const { return AddressLevel(levelByte); }
 };
+static_assert(sizeof(BatchRow) == 12);
 
 // What the conversion hands over every so many rows: the rows from firstRow on, and the
-// records they name (a row's record counts in this chunk's records).
+// records they name (a row's record counts in this chunk's records) with their ZIPDATA ids.
 struct BatchChunk {
   int firstRow = 0;
   std::vector<BatchRow> rows;
   KeptRecords records;
+  std::vector<qint64> recordIds;  // of each of records, in their order
 };
 
 // How a saved file is written.
@@ -109,6 +115,7 @@ class BatchTable {
   std::shared_ptr<const BatchInput> input_;
   std::vector<BatchRow> rows_;
   KeptRecords records_;
+  std::unordered_map<qint64, qint32> keptIds_;  // ZIPDATA id -> its record in records_
   std::unordered_map<int, AddressCandidate> chosen_;  // by row
   std::array<int, 5> counts_{};
   int pending_ = 0;

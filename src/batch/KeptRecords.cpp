@@ -59,22 +59,6 @@ AddressCandidate KeptRecords::at(int index) const {
   return c;
 }
 
-void KeptRecords::append(const KeptRecords& other) {
-  std::vector<qint32> places;
-  places.reserve(other.places_.size());
-  for (const Place& p : other.places_) places.push_back(placeOf(p.prefecture, p.city, p.prefectureKana, p.cityKana));
-  const qint32 textBase = qint32(text_.size());
-  const quint32 oddBase = quint32(oddCodes_.size());
-  for (Kept k : other.kept_) {
-    k.place = places[std::size_t(k.place)];
-    k.text += textBase;
-    if (!k.codeIsDigits) k.code += oddBase;
-    kept_.push_back(k);
-  }
-  text_ += other.text_;
-  oddCodes_.insert(oddCodes_.end(), other.oddCodes_.begin(), other.oddCodes_.end());
-}
-
 void KeptRecords::clear() {
   places_.clear();
   placeIndex_.clear();

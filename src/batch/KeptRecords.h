@@ -26,10 +26,6 @@ class KeptRecords {
   int size() const { return int(kept_.size()); }
   void clear();
 
-  // Keeps every record other keeps, after those kept here, in its order: other's record k is
-  // this one's size() + k from then on.
-  void append(const KeptRecords& other);
-
  private:
   struct Place {
     QString prefecture, city, prefectureKana, cityKana;

@@ -52,7 +52,7 @@ void voteLines(std::string_view text, bool complete, int& utf8, int& other) {
 }  // namespace
 
 CsvReader::CsvReader(QIODevice& input, const CsvOptions& options)
-    : input_(input), separator_(options.separator) {
+    : input_(&input), separator_(options.separator) {
   if (options.encoding) {
     encoding_ = *options.encoding;
     settled_ = true;
@@ -60,13 +60,17 @@ CsvReader::CsvReader(QIODevice& input, const CsvOptions& options)
   sniff();
 }
 
+CsvReader::CsvReader(QByteArrayView records, char separator, TextEncoding encoding)
+    : input_(nullptr), separator_(separator), encoding_(encoding), settled_(true), eof_(true),
+      buffer_(QByteArray::fromRawData(records.data(), records.size())) {}
+
 CsvReader::~CsvReader() = default;
 
 bool CsvReader::fill() {
   if (eof_) return false;
   const qsizetype had = buffer_.size();
   buffer_.resize(had + kChunk);
-  const qint64 got = input_.read(buffer_.data() + had, kChunk);
+  const qint64 got = input_->read(buffer_.data() + had, kChunk);
   if (got <= 0) {
     buffer_.resize(had);
     eof_ = true;
@@ -96,15 +100,15 @@ void CsvReader::sniff() {
 
   int utf8 = 0, other = 0;
   voteLines(view(buffer_, pos_, buffer_.size()), eof_, utf8, other);
-  if (utf8 + other == 0 && !eof_ && !input_.isSequential()) {
+  if (utf8 + other == 0 && !eof_ && !input_->isSequential()) {
     // All ASCII so far: read on to the first line with other bytes, then come back. The
     // window's unfinished last line goes first, so that it is judged whole.
-    const qint64 back = input_.pos();
+    const qint64 back = input_->pos();
     QByteArray ahead = buffer_.mid(std::max(pos_, lastLineStart(buffer_)));
     while (true) {
       const qsizetype had = ahead.size();
       ahead.resize(had + kChunk);
-      const qint64 got = input_.read(ahead.data() + had, kChunk);
+      const qint64 got = input_->read(ahead.data() + had, kChunk);
       ahead.resize(had + qsizetype(std::max<qint64>(got, 0)));
       const bool end = got <= 0;
       voteLines(view(ahead, 0, ahead.size()), end, utf8, other);
@@ -113,12 +117,12 @@ void CsvReader::sniff() {
       const qsizetype cut = lastLineStart(ahead);
       ahead.remove(0, cut > 0 || ahead.size() < kSniffBytes ? cut : ahead.size());
     }
-    input_.seek(back);
+    input_->seek(back);
   }
   if (utf8 + other > 0) {
     encoding_ = utf8 > other ? TextEncoding::Utf8 : TextEncoding::Cp932;
     settled_ = true;
-  } else if (eof_ || !input_.isSequential()) {
+  } else if (eof_ || !input_->isSequential()) {
     settled_ = true;  // nothing but ASCII: UTF-8 serves
   }
 }
@@ -266,7 +270,8 @@ CsvReader::Scan CsvReader::scanRecord(qsizetype& end, qsizetype& next, QByteArra
 }
 
 bool CsvReader::next(CsvRecord& record) {
-  if (pos_ >= kChunk) {
+  // What has been read is let go of, but for an input held in memory, which stays whole.
+  if (input_ && pos_ >= kChunk) {
     buffer_.remove(0, pos_);
     base_ += pos_;
     pos_ = 0;

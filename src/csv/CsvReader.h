@@ -8,6 +8,7 @@
 #include "csv/CsvRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 #include <vector>
@@ -35,6 +36,10 @@ class CsvReader {
   // then read from the start again; a stream is taken as UTF-8 until its first record with
   // non-ASCII bytes, which decides once for the rest.
   CsvReader(QIODevice& input, const CsvOptions& options);
+  // Reads records held in memory (which must outlive the reader) in a known encoding, as they
+  // stand: no byte-order mark and no binary input is looked for, as befits records that a reader
+  // of the whole input has told apart already.
+  CsvReader(QByteArrayView records, char separator, TextEncoding encoding);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -75,7 +80,7 @@ class CsvReader {
   void settleOn(const QByteArray& bytes);
   void countLines(qsizetype from, qsizetype to);  // the line breaks in buffer_[from, to)
 
-  QIODevice& input_;
+  QIODevice* input_;  // null: the whole input is in buffer_
   char separator_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool settled_ = false;

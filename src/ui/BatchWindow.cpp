@@ -1,10 +1,9 @@
-// Layout, input, the conversion on its worker thread, the candidates, and the output of the
-// batch window.
+// Layout and input of the batch window, and the run shown as it goes.
 #include "ui/BatchWindow.h"
 
-#include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "ui/Accessibility.h"
 #include "ui/BatchTableModel.h"
 #include "ui/CandidateDialog.h"
 #include "ui/Fonts.h"
@@ -28,14 +27,11 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace telmaro {
 namespace {
@@ -44,6 +40,8 @@ namespace {
 constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 const QChar kCr(u'\r');
 const QString kCaption = QStringLiteral("TELMARO 一括変換");
+// The counts' text on their chips, whatever the system's colours: the chips are light.
+const QColor kChipText(0x00, 0x00, 0x00);
 
 QString thousands(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
@@ -57,32 +55,7 @@ char separatorOf(const QString& path, const QByteArray& bytes) {
   return first.count('\t') > first.count(',') ? '\t' : ',';
 }
 
-// The sample proposeColumn reads: the first records with their cells.
-std::vector<CsvRecord> sampleOf(const BatchInput& input) {
-  std::vector<CsvRecord> sample;
-  for (int r = 0; r < input.recordCount() && r < kProposalSample; ++r) {
-    CsvRecord record;
-    record.number = r + 1;
-    record.fault = input.records[std::size_t(r)].fault;
-    for (int c = 0; c < input.cellCount(r); ++c) record.cells.push_back(input.cell(r, c));
-    sample.push_back(std::move(record));
-  }
-  return sample;
-}
-
 }  // namespace
-
-// One conversion: what it reads and how far it has gone. The worker thread holds it as long as
-// it runs; the window drops whatever arrives from a job that is no longer its own.
-struct BatchWindow::Job {
-  std::atomic<bool> cancel{false};
-  QByteArray bytes;                          // to read, when input is not set
-  CsvOptions options;
-  std::shared_ptr<const BatchInput> input;   // already read
-  std::optional<int> column;                 // unset: proposed
-  std::optional<bool> header;
-  QString databasePath;
-};
 
 BatchWindow::BatchWindow(OpenWindows& windows, MessageBoxes& boxes, FileDialogs& files, Clipboard& clipboard,
                          BatchResolverSource engine, std::function<QString()> databasePath)
@@ -90,9 +63,10 @@ BatchWindow::BatchWindow(OpenWindows& windows, MessageBoxes& boxes, FileDialogs&
       boxes_(boxes),
       files_(files),
       clipboard_(clipboard),
-      engine_(std::move(engine)),
       databasePath_(std::move(databasePath)),
-      model_(new BatchTableModel(table_, this)) {
+      run_(new BatchRun(std::move(engine), this)) {
+  installAccessibleInterfaces();
+  model_ = new BatchTableModel(run_->table(), this);
   setObjectName(QStringLiteral("frm_一括変換"));
   setWindowTitle(kCaption);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -100,51 +74,58 @@ BatchWindow::BatchWindow(OpenWindows& windows, MessageBoxes& boxes, FileDialogs&
   setFont(gothicFont(9));
   resize(980, 620);
   buildControls();
+  layOut();
+  connect(run_, &BatchRun::listRead, this, &BatchWindow::listRead);
+  connect(run_, &BatchRun::rowsConverted, this, &BatchWindow::rowsConverted);
+  connect(run_, &BatchRun::ended, this, &BatchWindow::showEnd);
   windows.opened(this);
   enableControls();
 }
 
 BatchWindow::~BatchWindow() {
-  stopJob();
-  // The view goes on asking its model while QWidget's destructor hides it, after table_ is gone.
+  // The view goes on asking its model while QWidget's destructor hides it, after the table is gone.
   ListBatch->setModel(nullptr);
   delete model_;
+  delete run_;
 }
 
 void BatchWindow::buildControls() {
-  auto button = [this](const char* name, const QString& caption, const QString& accessible) {
+  // Each control is named by the caption it shows; a button's tooltip says more.
+  auto button = [this](const char* name, const QString& caption, const QString& tip) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAccessibleName(accessible);
+    b->setToolTip(tip);
+    b->setAccessibleDescription(tip);
     b->setAutoDefault(false);
     return b;
+  };
+  auto label = [this](const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
   };
   BtnPaste = button("BtnPaste", QStringLiteral("貼り付け (Ctrl+V)"),
                     QStringLiteral("表計算ソフトでコピーした一覧を貼り付け"));
   BtnOpen = button("BtnOpen", QStringLiteral("ファイルを開く..."), QStringLiteral("CSV または TSV のファイルを開く"));
-  LblSource = new QLabel(QStringLiteral("一覧を貼り付けるか、CSV ファイルを開くか、この画面に落としてください。"), this);
-  LblSource->setObjectName(QStringLiteral("LblSource"));
-  LblSource->setTextFormat(Qt::PlainText);
+  LblSource = label("LblSource", QStringLiteral("一覧を貼り付けるか、CSV ファイルを開くか、この画面に落としてください。"));
 
-  LblColumn = new QLabel(QStringLiteral("住所・郵便番号の列"), this);
-  LblColumn->setObjectName(QStringLiteral("LblColumn"));
+  LblColumn = label("LblColumn", QStringLiteral("住所・郵便番号の列"));
   cmbColumn = new QComboBox(this);
   cmbColumn->setObjectName(QStringLiteral("cmbColumn"));
-  cmbColumn->setAccessibleName(QStringLiteral("住所または郵便番号の列"));
+  cmbColumn->setAccessibleName(LblColumn->text());
   cmbColumn->setMinimumContentsLength(24);
   LblColumn->setBuddy(cmbColumn);
   chkHeader = new QCheckBox(QStringLiteral("1行目は見出し"), this);
   chkHeader->setObjectName(QStringLiteral("chkHeader"));
-  chkHeader->setAccessibleName(QStringLiteral("1行目は見出し"));
 
-  LblFields = new QLabel(QStringLiteral("追加する項目"), this);
-  LblFields->setObjectName(QStringLiteral("LblFields"));
+  LblFields = label("LblFields", QStringLiteral("追加する項目"));
   const std::vector<BatchField> defaults = defaultBatchFields();
   for (std::size_t i = 0; i < batchFieldNames().size(); ++i) {
     const BatchField field = batchFieldNames()[i].field;
     auto* box = new QCheckBox(batchFieldHeader(field), this);
     box->setObjectName(QStringLiteral("chkField_") + batchFieldOption(field));
-    box->setAccessibleName(QStringLiteral("追加する項目: ") + batchFieldHeader(field));
+    box->setAccessibleName(LblFields->text() + QStringLiteral(": ") + batchFieldHeader(field));
     box->setChecked(std::find(defaults.begin(), defaults.end(), field) != defaults.end());
     connect(box, &QCheckBox::toggled, this, &BatchWindow::fieldsChanged);
     chkField[i] = box;
@@ -157,6 +138,8 @@ void BatchWindow::buildControls() {
   ListBatch->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListBatch->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the next control; the arrow keys move within it.
+  ListBatch->setTabKeyNavigation(false);
   ListBatch->setWordWrap(false);
   ListBatch->verticalHeader()->hide();
   // Fixed row heights: the view then never measures the rows, however many there are.
@@ -167,12 +150,11 @@ void BatchWindow::buildControls() {
   connect(ListBatch, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { chooseFor(model_->tableRow(index.row())); });
 
-  LblCounts = new QLabel(this);
-  LblCounts->setObjectName(QStringLiteral("LblCounts"));
+  LblCounts = label("LblCounts", QString());
+  LblCounts->setTextFormat(Qt::RichText);
   LblCounts->setAccessibleName(QStringLiteral("件数"));
   chkNeedsLook = new QCheckBox(QStringLiteral("確認が必要な行だけ表示"), this);
   chkNeedsLook->setObjectName(QStringLiteral("chkNeedsLook"));
-  chkNeedsLook->setAccessibleName(QStringLiteral("確認が必要な行だけ表示"));
   connect(chkNeedsLook, &QCheckBox::toggled, this, [this](bool only) { model_->setNeedsLookOnly(only); });
 
   PrgBatch = new QProgressBar(this);
@@ -181,17 +163,17 @@ void BatchWindow::buildControls() {
   PrgBatch->hide();
   BtnCancel = button("BtnCancel", QStringLiteral("中止"), QStringLiteral("変換を中止"));
   BtnCancel->hide();
-  LblStatus = new QLabel(this);
-  LblStatus->setObjectName(QStringLiteral("LblStatus"));
-  LblStatus->setTextFormat(Qt::PlainText);
+  LblStatus = label("LblStatus", QString());
 
   BtnCopy = button("BtnCopy", QStringLiteral("結果をコピー"),
                    QStringLiteral("変換結果をすべてクリップボードにコピー（表計算ソフトに貼り付けられます）"));
+  LblSaveForm = label("LblSaveForm", QStringLiteral("保存の形式"));
   cmbSaveForm = new QComboBox(this);
   cmbSaveForm->setObjectName(QStringLiteral("cmbSaveForm"));
-  cmbSaveForm->setAccessibleName(QStringLiteral("保存の形式"));
+  cmbSaveForm->setAccessibleName(LblSaveForm->text());
   cmbSaveForm->addItem(QStringLiteral("元のファイルと同じ形式"));
   cmbSaveForm->addItem(QStringLiteral("UTF-8 (BOM付き、表計算ソフト向け)"));
+  LblSaveForm->setBuddy(cmbSaveForm);
   BtnSave = button("BtnSave", QStringLiteral("CSV で保存..."), QStringLiteral("変換結果を CSV ファイルに保存"));
   BtnEND = button("BtnEND", QStringLiteral("閉じる"), QStringLiteral("一括変換の画面を閉じる"));
 
@@ -205,7 +187,9 @@ void BatchWindow::buildControls() {
   connect(chkHeader, &QCheckBox::clicked, this, [this](bool) { columnOrHeaderChanged(); });
   auto* paste = new QShortcut(QKeySequence::Paste, this);
   connect(paste, &QShortcut::activated, this, &BatchWindow::BtnPaste_Click);
+}
 
+void BatchWindow::layOut() {
   auto* top = new QHBoxLayout;
   top->addWidget(BtnPaste);
   top->addWidget(BtnOpen);
@@ -229,6 +213,7 @@ void BatchWindow::buildControls() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(BtnCopy);
   bottom->addSpacing(24);
+  bottom->addWidget(LblSaveForm);
   bottom->addWidget(cmbSaveForm);
   bottom->addWidget(BtnSave);
   bottom->addStretch();
@@ -241,6 +226,15 @@ void BatchWindow::buildControls() {
   layout->addLayout(counts);
   layout->addLayout(progress);
   layout->addLayout(bottom);
+
+  // Tab goes through the window as it reads, from the top down and from the left.
+  std::vector<QWidget*> chain = {BtnPaste, BtnOpen, cmbColumn, chkHeader};
+  chain.insert(chain.end(), chkField.begin(), chkField.end());
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBatch, chkNeedsLook, BtnCancel, BtnCopy, cmbSaveForm, BtnSave,
+                                                    BtnEND}) {
+    chain.push_back(w);
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 // ---- Input -------------------------------------------------------------------------------
@@ -258,6 +252,7 @@ void BatchWindow::pasteText(const QString& text) {
     boxes_.ok(QStringLiteral("貼り付けた一覧が大きすぎます（256 MB まで）。"));
     return;
   }
+  if (!mayReplaceList()) return;
   startInput(std::move(bytes), CsvOptions{'\t', TextEncoding::Utf8}, QStringLiteral("貼り付けた一覧"), QString(), true);
 }
 
@@ -281,6 +276,7 @@ bool BatchWindow::openFile(const QString& path) {
     boxes_.ok(QStringLiteral("「%1」は大きすぎて開けません（256 MB まで）。").arg(name));
     return false;
   }
+  if (!mayReplaceList()) return false;
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     boxes_.ok(QStringLiteral("「%1」を読めませんでした。").arg(name) + kCr + file.errorString());
@@ -289,6 +285,14 @@ bool BatchWindow::openFile(const QString& path) {
   const char separator = separatorOf(path, bytes);
   startInput(std::move(bytes), CsvOptions{separator, std::nullopt}, name, QFileInfo(path).absoluteFilePath(), false);
   return true;
+}
+
+bool BatchWindow::mayReplaceList() {
+  const int chosen = table().chosenCount();
+  return chosen == 0 ||
+         boxes_.yesNo(
+             QStringLiteral("新しい一覧を読み込むと、選んだ候補 %1 件は取り消されます。読み込みますか？").arg(chosen),
+             kCaption);
 }
 
 void BatchWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -321,115 +325,59 @@ bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BatchWindow::startInput(QByteArray bytes, const CsvOptions& options, const QString& source,
                              const QString& path, bool pasted) {
-  stopJob();
   if (candidates_) candidates_->close();
   inputPath_ = path;
   pasted_ = pasted;
   source_ = source;
   LblSource->setText(source);
-  table_.setInput(nullptr);
+  run_->startList(std::move(bytes), options, databasePath_());
+  // The list shown until now is gone: its rows, its columns and its counts.
   model_->reload();
   cmbColumn->clear();
-  auto job = std::make_shared<Job>();
-  job->bytes = std::move(bytes);
-  job->options = options;
-  startRun(std::move(job));
+  showRunning(QStringLiteral("読み込んでいます…"));
 }
 
-// ---- The conversion ----------------------------------------------------------------------
+// ---- The run -----------------------------------------------------------------------------
 
-void BatchWindow::startRun(std::shared_ptr<Job> job) {
-  job->databasePath = databasePath_();
-  job_ = job;
-  LblStatus->setText(QStringLiteral("変換しています…"));
+void BatchWindow::showRunning(const QString& status) {
+  LblStatus->setText(status);
   PrgBatch->setRange(0, 0);
   PrgBatch->show();
   BtnCancel->show();
+  showCounts();
   enableControls();
-  thread_ = QThread::create([this, job, engine = engine_] {
-    // Everything the window gets goes through its event loop; a job it has dropped is ignored.
-    auto post = [this, job](std::function<void()> step) {
-      QMetaObject::invokeMethod(this, [this, job, step = std::move(step)] {
-        if (job == job_) step();
-      }, Qt::QueuedConnection);
-    };
-    std::shared_ptr<const BatchInput> input = job->input;
-    if (!input) {
-      input = readBatchInput(std::move(job->bytes), job->options, &job->cancel);
-      if (!input) {
-        post([this, job] { jobEnded(job, false, QString()); });
-        return;
-      }
-    }
-    DbResult<AddressResolver> resolver = engine(job->databasePath);
-    if (!resolver) {
-      post([this, job, input] { inputRead(job, input, 0, false); });
-      const QString failure =
-          QStringLiteral("郵便番号データを読めないため、変換できません。") + kCr + resolver.error().description;
-      post([this, job, failure] { jobEnded(job, false, failure); });
-      return;
-    }
-    const AddressResolver resolve = *resolver;
-    int column = job->column.value_or(0);
-    bool header = job->header.value_or(false);
-    if (!job->column) {
-      const ColumnProposal proposal = proposeColumn(sampleOf(*input), resolve, job->header);
-      column = proposal.column.value_or(0);
-      header = proposal.header;
-    }
-    post([this, job, input, column, header, resolve] {
-      resolve_ = resolve;
-      inputRead(job, input, column, header);
-    });
-    // A few threads convert at once, leaving cores for the window and the rest. Each more thread
-    // costs the allocator's own few MB; past three they buy little.
-    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 3);
-    const bool done = convertBatch(*input, column, header, resolve, job->cancel, [&](BatchChunk&& chunk) {
-      auto shared = std::make_shared<BatchChunk>(std::move(chunk));
-      post([this, job, shared] { chunkArrived(job, *shared); });
-    }, 2000, threads);
-    post([this, job, done] { jobEnded(job, done, QString()); });
-  });
-  thread_->start();
 }
 
-void BatchWindow::stopJob() {
-  if (job_) job_->cancel = true;
-  job_.reset();
-  if (thread_) {
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-  }
-}
-
-void BatchWindow::inputRead(const std::shared_ptr<Job>&, std::shared_ptr<const BatchInput> input, int column,
-                            bool header) {
-  if (table_.input() != input) table_.setInput(input);
-  table_.beginRun(column, header);
+void BatchWindow::listRead() {
+  const BatchTable& table = run_->table();
+  const BatchInput& input = *table.input();
   model_->reload();
   cmbColumn->clear();
-  for (int c = 0; c < input->listCells; ++c) {
+  for (int c = 0; c < input.listCells; ++c) {
     // Each column by its letters and what its first row holds.
-    QString sample = input->recordCount() > 0 ? input->cell(0, c) : QString();
+    QString sample = input.recordCount() > 0 ? input.cell(0, c) : QString();
     sample.replace(u'\n', u' ').replace(u'\r', u' ');
     if (sample.size() > 16) sample = sample.left(16) + QStringLiteral("…");
     cmbColumn->addItem(BatchTableModel::columnLetters(c) + QStringLiteral("列") +
                        (sample.isEmpty() ? QString() : QStringLiteral("（") + sample + QStringLiteral("）")));
   }
-  cmbColumn->setCurrentIndex(column);
-  chkHeader->setChecked(header);
+  cmbColumn->setCurrentIndex(table.column());
+  chkHeader->setChecked(table.header());
   cmbSaveForm->setCurrentIndex(pasted_ ? 1 : 0);
-  PrgBatch->setRange(0, std::max(1, table_.rowCount()));
+  PrgBatch->setRange(0, std::max(1, table.rowCount()));
   PrgBatch->setValue(0);
+  LblStatus->setText(QStringLiteral("変換しています…"));
   LblSource->setText(source_ + QStringLiteral("（") +
                      (pasted_ ? QString()
-                              : (input->encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS")) +
-                                    (input->byteOrderMark ? QStringLiteral(" BOM付き") : QString()) + QStringLiteral("、")) +
-                     (input->separator == '\t' ? QStringLiteral("タブ区切り") : QStringLiteral("カンマ区切り")) +
-                     QStringLiteral("、%1 行）").arg(thousands(input->recordCount())));
+                              : (input.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS")) +
+                                    (input.byteOrderMark ? QStringLiteral(" BOM付き") : QString()) + QStringLiteral("、")) +
+                     (input.separator == '\t' ? QStringLiteral("タブ区切り") : QStringLiteral("カンマ区切り")) +
+                     QStringLiteral("、%1 行）").arg(thousands(input.recordCount())));
+  fitColumns();
   showCounts();
-  if (input->recordCount() == 1 && input->records[0].wholeInput) boxes_.ok(input->faultText(0));
+  enableControls();
+  const BatchInput::Fault* whole = input.recordCount() == 1 ? input.faultOf(0) : nullptr;
+  if (whole && whole->wholeInput) boxes_.ok(input.faultText(0));
 }
 
 void BatchWindow::fitColumns() {
@@ -438,29 +386,36 @@ void BatchWindow::fitColumns() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     ListBatch->setColumnWidth(c, std::clamp(ListBatch->columnWidth(c), 32, 300));
   }
+  // The row numbers to the largest, which is seldom in sight.
+  const QString largest = QString::number(std::max(1, table().rowCount()));
+  const int margin = 2 * (ListBatch->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBatch) + 1);
+  const int digits = ListBatch->fontMetrics().horizontalAdvance(largest) + margin + 8;
+  ListBatch->setColumnWidth(BatchTableModel::kRowColumn,
+                            std::max({ListBatch->columnWidth(BatchTableModel::kRowColumn), digits,
+                                      ListBatch->horizontalHeader()->sectionSizeHint(BatchTableModel::kRowColumn)}));
 }
 
-void BatchWindow::chunkArrived(const std::shared_ptr<Job>&, BatchChunk& chunk) {
-  const int first = chunk.firstRow;
-  const int last = first + int(chunk.rows.size()) - 1;
-  table_.apply(std::move(chunk));
+void BatchWindow::rowsConverted(int first, int last) {
+  const BatchTable& table = run_->table();
   model_->tableRowsChanged(first, last);
   if (first == 0) fitColumns();
-  const int done = table_.rowCount() - table_.pendingCount();
+  const int done = table.rowCount() - table.pendingCount();
   PrgBatch->setValue(done);
-  LblStatus->setText(QStringLiteral("変換しています… %1 / %2 行").arg(thousands(done), thousands(table_.rowCount())));
+  if (!run_->cancelling()) {
+    LblStatus->setText(QStringLiteral("変換しています… %1 / %2 行").arg(thousands(done), thousands(table.rowCount())));
+  }
   showCounts();
 }
 
-void BatchWindow::jobEnded(const std::shared_ptr<Job>&, bool done, const QString& failure) {
-  stopJob();  // this was the worker's last step: it ends without anything left to cancel
+void BatchWindow::showEnd(bool done, const QString& failure) {
+  const BatchTable& table = run_->table();
   PrgBatch->hide();
   BtnCancel->hide();
   if (done) {
-    LblStatus->setText(QStringLiteral("%1 行を変換しました。").arg(thousands(table_.rowCount())));
+    LblStatus->setText(QStringLiteral("%1 行を変換しました。").arg(thousands(table.rowCount())));
   } else if (failure.isEmpty()) {
-    const int converted = table_.rowCount() - table_.pendingCount();
-    LblStatus->setText(QStringLiteral("中止しました（%1 / %2 行）。").arg(thousands(converted), thousands(table_.rowCount())));
+    const int converted = table.rowCount() - table.pendingCount();
+    LblStatus->setText(QStringLiteral("中止しました（%1 / %2 行）。").arg(thousands(converted), thousands(table.rowCount())));
   } else {
     LblStatus->setText(QStringLiteral("変換できませんでした。"));
   }
@@ -472,37 +427,36 @@ void BatchWindow::jobEnded(const std::shared_ptr<Job>&, bool done, const QString
   emit runEnded();
 }
 
-bool BatchWindow::isRunning() const { return job_ != nullptr; }
+bool BatchWindow::isRunning() const { return run_->isRunning(); }
 
 void BatchWindow::BtnCancel_Click() {
-  if (!job_) return;
-  job_->cancel = true;  // the worker stops at its next record and says so
+  if (!run_->isRunning()) return;
+  run_->cancel();
   BtnCancel->setEnabled(false);
   LblStatus->setText(QStringLiteral("中止しています…"));
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {
-  stopJob();
   if (candidates_) candidates_->close();
+  run_->clear();
+  model_->reload();
   QWidget::closeEvent(event);
 }
 
 void BatchWindow::columnOrHeaderChanged() {
-  if (!table_.input() || isRunning()) return;
+  const BatchTable& table = run_->table();
+  if (!table.input() || isRunning()) return;
   const int column = std::max(0, cmbColumn->currentIndex());
   const bool header = chkHeader->isChecked();
-  if (column == table_.column() && header == table_.header()) return;
-  if (column != table_.column() && table_.chosenCount() > 0 &&
-      !boxes_.yesNo(QStringLiteral("列を変えると、選んだ候補 %1 件は取り消されます。列を変えますか？").arg(table_.chosenCount()),
+  if (column == table.column() && header == table.header()) return;
+  if (column != table.column() && table.chosenCount() > 0 &&
+      !boxes_.yesNo(QStringLiteral("列を変えると、選んだ候補 %1 件は取り消されます。列を変えますか？").arg(table.chosenCount()),
                     kCaption)) {
-    cmbColumn->setCurrentIndex(table_.column());
+    cmbColumn->setCurrentIndex(table.column());
     return;
   }
-  auto job = std::make_shared<Job>();
-  job->input = table_.input();
-  job->column = column;
-  job->header = header;
-  startRun(std::move(job));
+  run_->convertAgain(column, header, databasePath_());
+  showRunning(QStringLiteral("変換しています…"));
 }
 
 void BatchWindow::fieldsChanged() {
@@ -518,11 +472,13 @@ std::vector<BatchField> BatchWindow::chosenFields() const {
 }
 
 void BatchWindow::showCounts() {
-  if (!table_.input()) {
+  const BatchTable& table = run_->table();
+  if (!table.input()) {
     LblCounts->clear();
+    LblCounts->setAccessibleName(QStringLiteral("件数"));
     return;
   }
-  const std::array<int, 5> n = table_.counts();
+  const std::array<int, 5> n = table.counts();
   struct Part {
     BatchRow row;
     const char* name;
@@ -545,8 +501,8 @@ void BatchWindow::showCounts() {
   QString spoken;
   for (const Part& p : parts) {
     const QString part = QString::fromUtf8(p.name) + u' ' + thousands(p.count) + QStringLiteral(" 行");
-    text += QStringLiteral("<span style=\"background-color:%1\">&nbsp;%2&nbsp;</span>&nbsp;&nbsp;")
-                .arg(BatchTableModel::background(p.row).name(), part.toHtmlEscaped());
+    text += QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span>&nbsp;&nbsp;")
+                .arg(BatchTableModel::background(p.row).name(), kChipText.name(), part.toHtmlEscaped());
     spoken += part + QStringLiteral("、");
   }
   LblCounts->setText(text);
@@ -554,13 +510,14 @@ void BatchWindow::showCounts() {
 }
 
 void BatchWindow::enableControls() {
+  const BatchTable& table = run_->table();
   const bool running = isRunning();
-  const bool ready = !running && table_.input() && table_.rowCount() > 0 && table_.complete();
+  const bool ready = !running && table.input() && table.rowCount() > 0 && table.complete();
   BtnPaste->setEnabled(true);
   BtnOpen->setEnabled(true);
   cmbColumn->setEnabled(!running && cmbColumn->count() > 0);
-  chkHeader->setEnabled(!running && table_.input());
-  BtnCancel->setEnabled(running);
+  chkHeader->setEnabled(!running && table.input());
+  BtnCancel->setEnabled(running && !run_->cancelling());
   BtnCopy->setEnabled(ready);
   BtnSave->setEnabled(ready);
   cmbSaveForm->setEnabled(ready);
@@ -568,92 +525,6 @@ void BatchWindow::enableControls() {
   if (auto* model = qobject_cast<QStandardItemModel*>(cmbSaveForm->model())) {
     if (QStandardItem* item = model->item(0)) item->setEnabled(!pasted_);
   }
-}
-
-// ---- Candidates --------------------------------------------------------------------------
-
-void BatchWindow::chooseFor(int row) {
-  if (row < 0 || row >= table_.rowCount() || !resolve_) return;
-  const BatchRow& r = table_.row(row);
-  if (r.kind == BatchRowKind::Faulty) {
-    boxes_.ok(table_.input()->faultText(row));
-    return;
-  }
-  if (r.kind != BatchRowKind::Converted) return;
-  const QString text = table_.input()->cell(row, table_.column());
-  AddressAnswer answer = resolve_(text);
-  if (answer.candidates.empty()) {
-    boxes_.ok(QStringLiteral("%1 行目「%2」には候補がありません。").arg(row + 1).arg(text));
-    return;
-  }
-  if (candidates_) candidates_->close();
-  candidates_ = new CandidateDialog(this, row, text, std::move(answer.candidates));
-  connect(candidates_, &CandidateDialog::chosen, this, [this, dialog = candidates_.data()](int at) {
-    const int row = dialog->row();
-    if (row >= table_.rowCount() || table_.row(row).kind != BatchRowKind::Converted) return;
-    table_.choose(row, dialog->candidates()[std::size_t(at)]);
-    model_->tableRowsChanged(row, row);
-    showCounts();
-  });
-  candidates_->open();
-}
-
-CandidateDialog* BatchWindow::candidateDialog() const { return candidates_.data(); }
-
-// ---- Output ------------------------------------------------------------------------------
-
-void BatchWindow::BtnCopy_Click() {
-  if (!table_.complete() || !table_.input()) return;
-  if (std::optional<QString> failed = clipboard_.setText(table_.tabSeparated(chosenFields()))) {
-    boxes_.ok(QStringLiteral("クリップボードにコピーできませんでした。") + kCr + *failed);
-    return;
-  }
-  LblStatus->setText(QStringLiteral("%1 行をクリップボードにコピーしました。").arg(thousands(table_.rowCount())));
-}
-
-void BatchWindow::BtnSave_Click() {
-  if (!table_.complete() || !table_.input()) return;
-  const bool asInput = cmbSaveForm->currentIndex() == 0 && !pasted_;
-  QString suggested;
-  if (inputPath_.isEmpty()) {
-    suggested = QDir::homePath() + QStringLiteral("/一括変換.csv");
-  } else {
-    const QFileInfo in(inputPath_);
-    suggested = in.absolutePath() + u'/' + in.completeBaseName() + QStringLiteral("_郵便番号.") +
-                (asInput && !in.suffix().isEmpty() ? in.suffix() : QStringLiteral("csv"));
-  }
-  const QString path = files_.saveFile(QStringLiteral("変換結果の保存"), suggested,
-                                       QStringLiteral("CSV (*.csv);;TSV (*.tsv *.txt);;すべてのファイル (*)"));
-  if (!path.isEmpty()) saveTo(path);
-}
-
-bool BatchWindow::saveTo(const QString& path) {
-  const QFileInfo target(path);
-  const QString name = target.fileName();
-  if (target.exists()) {
-    const bool input = !inputPath_.isEmpty() && QFileInfo(inputPath_).canonicalFilePath() == target.canonicalFilePath();
-    const QString question =
-        input ? QStringLiteral("「%1」は読み込んだ元の一覧です。変換結果で置き換えますか？").arg(name) + kCr +
-                    QStringLiteral("元の内容は残りません。")
-              : QStringLiteral("「%1」は既にあります。置き換えますか？").arg(name);
-    if (!boxes_.yesNo(question, kCaption)) return false;
-  }
-  const BatchSaveForm form = cmbSaveForm->currentIndex() == 0 && !pasted_ ? BatchSaveForm::AsInput
-                                                                           : BatchSaveForm::Utf8WithBom;
-  int substituted = 0;
-  const QByteArray bytes = table_.saved(chosenFields(), form, &substituted);
-  // Written beside the target under another name and renamed over it once complete, so that a
-  // failure leaves the old file as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    boxes_.ok(QStringLiteral("「%1」に保存できませんでした。").arg(name) + kCr + file.errorString());
-    return false;
-  }
-  LblStatus->setText(QStringLiteral("「%1」に保存しました。").arg(name));
-  if (substituted > 0) {
-    boxes_.ok(QStringLiteral("Shift_JIS で表せない文字 %1 字を「〓」にして保存しました。").arg(substituted));
-  }
-  return true;
 }
 
 }  // namespace telmaro

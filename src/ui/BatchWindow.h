@@ -3,12 +3,12 @@
 // on the window; the column of addresses or postal codes is proposed and can be changed; the
 // preview shows each row with its added cells, coloured by what became of it; a row with
 // several candidates can be settled by choosing one; the result goes out by copying it
-// (tab-separated, as a spreadsheet pastes it) or by saving a CSV file.
+// (tab-separated, as a spreadsheet pastes it) or by saving a CSV file. The conversion itself is
+// a BatchRun, which the window shows.
 #pragma once
 
+#include "batch/BatchRun.h"
 #include "batch/BatchTable.h"
-#include "batch/ColumnProposal.h"
-#include "db/DbError.h"
 #include "csv/CsvReader.h"
 
 #include <QPointer>
@@ -16,9 +16,7 @@
 #include <QWidget>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +24,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QThread;
 
 namespace telmaro {
 
@@ -37,27 +34,25 @@ class FileDialogs;
 class MessageBoxes;
 class OpenWindows;
 
-// The engine a conversion resolves with, for the database at a path: AddressIndex::resolve of
-// its index (see AddressIndexCache), or the engine's failure. Called on the worker thread.
-using BatchResolverSource = std::function<DbResult<AddressResolver>(const QString& databasePath)>;
-
 class BatchWindow : public QWidget {
   Q_OBJECT
 
  public:
   // A top-level window without an owner, deleted when closed; it records itself in windows.
   // databasePath gives the database in use whenever a conversion starts, and engine the
-  // resolver for it. The services outlive the window.
+  // resolver for it. The services outlive the window. Closed, it gives back the list's memory.
   BatchWindow(OpenWindows& windows, MessageBoxes& boxes, FileDialogs& files, Clipboard& clipboard,
               BatchResolverSource engine, std::function<QString()> databasePath);
   ~BatchWindow() override;
 
   // Input. Each replaces the list shown and starts its conversion on a worker thread; a
-  // conversion still running is stopped first.
+  // conversion still running is stopped first. Where a person has chosen candidates in the list
+  // shown, it is replaced only after a Yes to a question that says how many would be lost.
   void BtnPaste_Click();                    // the clipboard's text
   void pasteText(const QString& text);      // text as a spreadsheet copies a block: TSV
   void BtnOpen_Click();                     // a file chosen in the file dialog
-  bool openFile(const QString& path);       // false (and a message) when it cannot be read
+  // False when the file cannot be read (after a message saying why) or the answer was No.
+  bool openFile(const QString& path);
 
   // Output: the whole result on the clipboard, or saved through the file dialog. A file that
   // exists is replaced only after a Yes, and the list's own file only after a Yes to a question
@@ -75,7 +70,7 @@ class BatchWindow : public QWidget {
   // The candidate dialog while it is shown, or null.
   CandidateDialog* candidateDialog() const;
 
-  const BatchTable& table() const { return table_; }
+  const BatchTable& table() const { return run_->table(); }
   BatchTableModel* model() const { return model_; }
 
   QPushButton* BtnPaste;
@@ -93,6 +88,7 @@ class BatchWindow : public QWidget {
   QPushButton* BtnCancel;
   QLabel* LblStatus;
   QPushButton* BtnCopy;
+  QLabel* LblSaveForm;
   QComboBox* cmbSaveForm;
   QPushButton* BtnSave;
   QPushButton* BtnEND;
@@ -108,15 +104,16 @@ class BatchWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Job;
   void buildControls();
+  void layOut();
+  // Whether the list shown may be replaced: no choices of a person's would be lost, or a Yes.
+  bool mayReplaceList();
   void startInput(QByteArray bytes, const CsvOptions& options, const QString& source, const QString& path,
                   bool pasted);
-  void startRun(std::shared_ptr<Job> job);
-  void stopJob();
-  void inputRead(const std::shared_ptr<Job>& job, std::shared_ptr<const BatchInput> input, int column, bool header);
-  void chunkArrived(const std::shared_ptr<Job>& job, BatchChunk& chunk);
-  void jobEnded(const std::shared_ptr<Job>& job, bool done, const QString& failure);
+  void showRunning(const QString& status);
+  void listRead();
+  void rowsConverted(int first, int last);
+  void showEnd(bool done, const QString& failure);
   void columnOrHeaderChanged();
   void fieldsChanged();
   void showCounts();
@@ -127,14 +124,10 @@ class BatchWindow : public QWidget {
   MessageBoxes& boxes_;
   FileDialogs& files_;
   Clipboard& clipboard_;
-  BatchResolverSource engine_;
   std::function<QString()> databasePath_;
 
-  BatchTable table_;
+  BatchRun* run_;
   BatchTableModel* model_;
-  AddressResolver resolve_;  // the one the last run used, for the candidates
-  std::shared_ptr<Job> job_;
-  QThread* thread_ = nullptr;
   QString inputPath_;  // the file the list came from; empty for pasted text
   QString source_;     // how LblSource names the list
   bool pasted_ = false;

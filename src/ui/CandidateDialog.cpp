@@ -42,6 +42,8 @@ CandidateDialog::CandidateDialog(QWidget* owner, int row, const QString& text, s
   ListCandidates->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListCandidates->setSelectionMode(QAbstractItemView::SingleSelection);
   ListCandidates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the buttons; the arrow keys move within it.
+  ListCandidates->setTabKeyNavigation(false);
   ListCandidates->verticalHeader()->hide();
   ListCandidates->horizontalHeader()->setStretchLastSection(true);
   for (int i = 0; i < int(candidates_.size()); ++i) {

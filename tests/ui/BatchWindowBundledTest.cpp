@@ -115,7 +115,10 @@ void BatchWindowBundledTest::shiftJisFileIsSavedInItsOwnForm() {
   const QString in = dir_->file(QStringLiteral("顧客.csv"));
   test::writeFile(in, cp932(QStringLiteral("番号,住所\r\n1,\"港区港南4-6-7 品川インターシティA棟5階\"\r\n2,東京都千代田区千代田1-1\r\n")));
   files_.opens = {in};
+  // The list before holds a person's choice: the new one takes its place after a Yes.
+  boxes_.answers = {true};
   convert([&] { QTest::mouseClick(batch().BtnOpen, Qt::LeftButton); });
+  QCOMPARE(boxes_.questions.size(), 1);
   for (const char* field : {"chkField_prefecture", "chkField_city"})
     batch().findChild<QCheckBox*>(QString::fromUtf8(field))->setChecked(false);
   batch().findChild<QCheckBox*>(QStringLiteral("chkField_kana"))->click();

@@ -16,6 +16,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/OpenWindows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -78,11 +79,15 @@ class BatchWindowTest : public QObject {
   void droppedFileOpens();
   void longRunIsStoppedAndTheWindowAnswers();
   void whatCannotBeReadIsSaid();
+  void aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld_data();
+  void aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld();
   void mainWindowReachesItInOneStep();
 
  private:
   BatchWindow& w() { return *window_; }
   void runWith(const std::function<void()>& start);
+  // A new list of one row by way: 0 pasted (貼り付け), 1 opened (ファイルを開く...), 2 dropped.
+  void newListBy(int way);
 
   test::ScriptedEngine engine_;
   test::ScriptedBoxes boxes_;
@@ -335,6 +340,74 @@ void BatchWindowTest::whatCannotBeReadIsSaid() {
   QVERIFY(!w().BtnCopy->isEnabled());
 }
 
+void BatchWindowTest::newListBy(int way) {
+  const QString file = dir_->file(QStringLiteral("new.csv"));
+  test::writeFile(file, "新宿区西新宿2-8-1\n");
+  if (way == 0) {
+    QApplication::clipboard()->setText(QStringLiteral("新宿区西新宿2-8-1\n"));
+    QTest::mouseClick(w().BtnPaste, Qt::LeftButton);
+  } else if (way == 1) {
+    files_.opens = {file};
+    QTest::mouseClick(w().BtnOpen, Qt::LeftButton);
+  } else {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w(), &drop);
+  }
+}
+
+void BatchWindowTest::aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld_data() {
+  QTest::addColumn<int>("way");
+  QTest::addColumn<bool>("chosen");  // a candidate was chosen in the list before
+  QTest::addColumn<bool>("yes");     // the answer to the question, if one is asked
+  const char* ways[] = {"pasted", "opened", "dropped"};
+  for (int way = 0; way < 3; ++way) {
+    QTest::addRow("%s, nothing chosen", ways[way]) << way << false << false;
+    QTest::addRow("%s, a choice, Yes", ways[way]) << way << true << true;
+    QTest::addRow("%s, a choice, No", ways[way]) << way << true << false;
+  }
+}
+
+void BatchWindowTest::aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld() {
+  QFETCH(int, way);
+  QFETCH(bool, chosen);
+  QFETCH(bool, yes);
+  runWith([&] { w().pasteText(kBlock); });
+  if (chosen) {
+    w().chooseFor(2);
+    QVERIFY(w().candidateDialog());
+    QTest::mouseClick(w().candidateDialog()->BtnChoose, Qt::LeftButton);
+    QCOMPARE(w().table().chosenCount(), 1);
+  }
+  const QString counts = w().LblCounts->text();
+  QVERIFY(counts.contains(QStringLiteral("決定 2 行")));
+  boxes_.answers = {yes};
+
+  QSignalSpy ended(window_.data(), &BatchWindow::runEnded);
+  newListBy(way);
+  QCOMPARE(boxes_.questions.size(), chosen ? 1 : 0);
+  if (chosen) QVERIFY(boxes_.questions[0].contains(QStringLiteral("選んだ候補 1 件は取り消されます")));
+  if (chosen && !yes) {
+    // Nothing changes: the list, its choice and its counts stay.
+    QVERIFY(!w().isRunning());
+    QCOMPARE(w().table().chosenCount(), 1);
+    QCOMPARE(w().table().rowCount(), 5);
+    QCOMPARE(w().LblCounts->text(), counts);
+    return;
+  }
+  // The old list's rows and counts are gone at once, before the new one has been read.
+  QVERIFY(w().isRunning());
+  QCOMPARE(w().model()->rowCount(), 0);
+  QCOMPARE(w().LblCounts->text(), QString());
+  QVERIFY(ended.wait(10'000));
+  QCOMPARE(w().table().rowCount(), 1);
+  QVERIFY(w().LblCounts->text().contains(QStringLiteral("決定 1 行")));
+  QVERIFY(boxes_.oks.isEmpty());
+}
+
 void BatchWindowTest::mainWindowReachesItInOneStep() {
   test::LoadedMain main;
   frm_main& m = *main.window;
@@ -375,7 +448,7 @@ void BatchWindowTest::mainWindowReachesItInOneStep() {
   QTest::mouseClick(m.helpWindow()->BtnBatch, Qt::LeftButton);
   batch = m.batchWindow();
   QVERIFY(batch && batch->isVisible());
-  QVERIFY(!batch->BtnPaste->accessibleName().isEmpty());
+  QCOMPARE(QAccessible::queryAccessibleInterface(batch->BtnPaste)->text(QAccessible::Name), batch->BtnPaste->text());
   m.BtnEND_Click();
   QTRY_VERIFY(batch.isNull());
 }
