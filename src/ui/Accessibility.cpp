@@ -312,9 +312,9 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
   return {listInterfaceOf(view_.data())->headerAt(column_)};
 }
 
-// A pick list: named by its caption, as every control is (Qt's own interface for a combo box names
-// it by the entry it shows), its value the text it shows; its children are the drop-down's list
-// and, the box being editable, its text field.
+// A combo box (a pick list, the batch window's boxes): named by its caption, as every control is
+// (Qt's own interface for a combo box names it by the entry it shows), its value the text it
+// shows; its children are the drop-down's list and, the box being editable, its text field.
 class PickComboAccessible : public QAccessibleWidget {
  public:
   explicit PickComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
@@ -409,7 +409,14 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     return new ResultListAccessible(static_cast<ResultListView*>(object));
   }
   if (className == QLatin1String("telmaro::frm_main")) return new MainWindowAccessible(static_cast<frm_main*>(object));
-  if (className == QLatin1String("telmaro::PickCombo")) return new PickComboAccessible(static_cast<QComboBox*>(object));
+  // Every combo box of the program, not only the pick lists, is named by its caption.
+  if (className == QLatin1String("telmaro::PickCombo") || className == QLatin1String("QComboBox")) {
+    return new PickComboAccessible(static_cast<QComboBox*>(object));
+  }
+  // A window of its own, not a part of another (a plain widget reads as a "filler").
+  if (className == QLatin1String("telmaro::BatchWindow")) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
   return nullptr;
 }
 
