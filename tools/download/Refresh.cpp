@@ -3,6 +3,7 @@
 
 #include "download/UrlRules.h"
 #include "mkdb/BuildMdb.h"
+#include "mkdb/HistoryInfo.h"
 #include "mkdb/InputFile.h"
 #include "mkdb/MdbChanges.h"
 #include "mkdb/SignalCleanup.h"
@@ -229,6 +230,11 @@ RefreshResult refresh(const RefreshOptions& options) {
   build.output = options.output;
   build.force = true;
   build.edition = options.edition;
+  build.historyDir = options.historyDir;
+  build.carryHistory = true;
+  build.note = [&](const std::string& text) {
+    if (options.note) options.note(QString::fromStdString(text));
+  };
   const QDeadlineTimer deadline(options.limits.totalMs);
   for (const Source& source : sources()) {
     QString path;
@@ -273,13 +279,16 @@ RefreshResult refresh(const RefreshOptions& options) {
     return result;
   }
 
+  std::string historyLine = "History: " + mkdb::describeCounts(built.history);
+  if (!built.history.carried.empty()) historyLine += " (" + built.history.carried + ")";
+  historyLine += "\n";
   std::string afterError;
   auto after = mkdb::readSnapshot(options.output, afterError);
   if (!after) {
-    result.summary = "Records: " + std::to_string(built.townRows + built.businessRows) + "\n";
+    result.summary = "Records: " + std::to_string(built.townRows + built.businessRows) + "\n" + historyLine;
     return result;
   }
-  result.summary = mkdb::describeChanges(before, beforeError, *after);
+  result.summary = mkdb::describeChanges(before, beforeError, *after) + historyLine;
   return result;
 }
 

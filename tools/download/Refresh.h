@@ -18,6 +18,7 @@ struct RefreshOptions {
   QUrl base;           // the download folder; Japan Post's when empty
   FetchLimits limits;
   std::string edition;  // YYYY-MM-DD, or empty for the archives' own date
+  std::string historyDir;  // a folder of earlier editions to read as well (--history), or empty
   // Called as work goes on: stage "ken_all" or "jigyosyo" with bytes downloaded and the
   // announced length, or "build" with rows read; total 0 when not known.
   std::function<void(const char* stage, qint64 done, qint64 total)> progress;
@@ -29,10 +30,12 @@ struct RefreshOptions {
 struct RefreshResult {
   std::optional<QString> error;  // the message for the user; empty on success
   bool diskFull = false;         // error says that the output's folder has no room left
-  std::string summary;           // on success: editions and records added, removed, changed
+  std::string summary;           // on success: editions, records added, removed, changed, history
 };
 
-// Runs the whole refresh. Needs a QCoreApplication. Downloads go to a new folder beside output
+// Runs the whole refresh. The new database's history carries the old one's: its records, as an
+// earlier edition, and the history tables it held; an old file that cannot be read still gets
+// replaced, and the summary says so. Needs a QCoreApplication. Downloads go to a new folder beside output
 // under a temporary name of output's ("OUTPUT.tmp-XXXXXX"), removed at the end (what a killed run
 // left is removed by the next); the build goes to a temporary file beside output that replaces
 // it only when complete, as buildMdb does it. An existing output is replaced only when it is an

@@ -59,9 +59,9 @@ using Reader = std::optional<InputError> (*)(std::string_view, const std::string
 
 // Reads one input into writer, taking an archive's entry of one of entryNames; rows receives
 // the number of records it gave, facts what the file was. Messages name the file as shown.
-std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, const std::string& shown,
-                                    EntryNames entryNames, Reader reader, const BuildOptions& options, long& rows,
-                                    InputFacts& facts) {
+std::optional<std::string> readInto(MdbWriter& writer, HistoryBuild& history, const std::string& path,
+                                    const std::string& shown, EntryNames entryNames, Reader reader,
+                                    const BuildOptions& options, long& rows, InputFacts& facts) {
   std::string bytes;
   std::string name;
   if (auto e = loadInput(path, entryNames, bytes, name, &facts)) {
@@ -74,6 +74,7 @@ std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, 
   auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
     if (writeError) return;
     writeError = writer.add(rec);
+    if (history.wanted()) history.add(rec);
     if (options.progress && writer.rows() % kProgressEvery == 0) options.progress(writer.rows());
   });
   if (writeError) return *writeError;
@@ -105,12 +106,11 @@ void describeSource(InfoList& info, const std::string& what, const std::string& 
   info.emplace_back(what + ".sha256", facts.sha256);
 }
 
-// The builder's entries of TELMARO_INFO. The edition is named by the options, or is the
-// newest date among the inputs (YYYY-MM-DD compares as text).
-InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const InputFacts& ken,
-                   const InputFacts& jig) {
-  InfoList info;
-  std::string edition = options.edition, from = "--edition";
+// The data's edition: named by the options, or the newest date among the inputs (YYYY-MM-DD
+// compares as text); from receives where it came from.
+std::string editionOf(const BuildOptions& options, const InputFacts& ken, const InputFacts& jig, std::string& from) {
+  std::string edition = options.edition;
+  from = "--edition";
   if (edition.empty()) {
     const auto consider = [&](const std::string& path, const InputFacts& facts) {
       if (facts.date.empty() || facts.date <= edition) return;
@@ -120,6 +120,15 @@ InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const
     consider(options.kenAll, ken);
     if (!options.jigyosyo.empty()) consider(options.jigyosyo, jig);
   }
+  return edition;
+}
+
+// The builder's entries of TELMARO_INFO.
+InfoList buildInfo(const BuildOptions& options, const BuildResult& result, const InputFacts& ken,
+                   const InputFacts& jig) {
+  InfoList info;
+  std::string from;
+  const std::string edition = editionOf(options, ken, jig, from);
   if (!edition.empty()) {
     info.emplace_back("edition", edition);
     info.emplace_back("edition.from", from);
@@ -174,17 +183,21 @@ BuildResult buildMdb(const BuildOptions& options) {
     result.error = message;
     return result;
   };
+  HistoryBuild history;
+  if (auto e = history.start(options.historyDir, options.carryHistory)) return failed(*e);
   if (auto e = writer.open(temp.path())) return failed(*e);
   InputFacts kenFacts, jigFacts;
-  if (auto e = readInto(writer, options.kenAll, options.kenAllShown, kTownEntryNames, &readKenAll, options,
+  if (auto e = readInto(writer, history, options.kenAll, options.kenAllShown, kTownEntryNames, &readKenAll, options,
                         result.townRows, kenFacts))
     return failed(*e);
   if (!options.jigyosyo.empty()) {
-    if (auto e = readInto(writer, options.jigyosyo, options.jigyosyoShown, kBusinessEntryNames, &readJigyosyo, options,
-                          result.businessRows, jigFacts))
+    if (auto e = readInto(writer, history, options.jigyosyo, options.jigyosyoShown, kBusinessEntryNames,
+                          &readJigyosyo, options, result.businessRows, jigFacts))
       return failed(*e);
   }
   if (options.progress) options.progress(writer.rows());
+  std::string editionFrom;
+  history.todayComplete(editionOf(options, kenFacts, jigFacts, editionFrom));
   InfoList info = buildInfo(options, result, kenFacts, jigFacts);
   info.insert(info.end(), options.extraInfo.begin(), options.extraInfo.end());
   for (const auto& [key, value] : info) {
@@ -192,11 +205,7 @@ BuildResult buildMdb(const BuildOptions& options) {
     if (auto e = writer.addInfo(key, value)) return failed(*e);
   }
   if (auto e = writer.finish()) return failed(*e);
-  if (!syncPath(temp.path(), O_RDONLY)) {
-    if (isNoRoom(errno)) return diskFull(result);
-    result.error = options.output + ": cannot write the new database to disk: " + std::strerror(errno);
-    return result;
-  }
+  if (history.wanted()) history.databaseWritten(temp.path());
   // The output may have changed while the build ran.
   if (auto e = mayReplace(options)) {
     result.error = e;
@@ -208,6 +217,21 @@ BuildResult buildMdb(const BuildOptions& options) {
     return result;
   }
   if (old.found() && options.replacing) options.replacing(old.unreadable());
+  if (old.found() && history.wanted()) history.replacing(options.output, old.unreadable());
+  if (history.wanted()) {
+    bool full = false;
+    if (auto e = history.write(temp.path(), options.note, full)) {
+      if (full) return diskFull(result);
+      result.error = options.output + ": " + *e;
+      return result;
+    }
+    result.history = history.counts();
+  }
+  if (!syncPath(temp.path(), O_RDONLY)) {
+    if (isNoRoom(errno)) return diskFull(result);
+    result.error = options.output + ": cannot write the new database to disk: " + std::strerror(errno);
+    return result;
+  }
   if (auto e = old.clearBeside()) {
     result.error = e;
     return result;

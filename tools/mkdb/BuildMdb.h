@@ -2,6 +2,7 @@
 // replaces the output only once it is complete, with TELMARO_INFO saying what it was built from.
 #pragma once
 
+#include "mkdb/HistoryBuild.h"
 #include "mkdb/MdbInfo.h"
 
 #include <functional>
@@ -31,6 +32,16 @@ struct BuildOptions {
   // Further TELMARO_INFO entries (where the inputs came from), written after the builder's own.
   InfoList extraInfo;
 
+  // A folder of Japan Post's archives of earlier editions (--history), or empty for none: what
+  // they have that the inputs lack goes into the history tables (db/HistoryTables.h). A file
+  // that cannot be read is skipped, with a message through note.
+  std::string historyDir;
+  // Whether the database being replaced gives its records (as one more earlier edition) and its
+  // own history to the new one's history: the refresh keeps history growing.
+  bool carryHistory = false;
+  // Called with each message that is no failure: a history file skipped, and why.
+  std::function<void(const std::string&)> note;
+
   // Called when the new database is complete, right before it takes the place of the database
   // at output, while that one is whole on its own and no other program may write to it (see
   // ReplacedOutput): its records are the ones being replaced. unreadable is empty, or why the
@@ -44,6 +55,7 @@ struct BuildResult {
   long townRows = 0;
   long businessRows = 0;
   std::string edition;  // as recorded; empty when no input carried a date
+  HistoryCounts history;  // what the new database's history holds
 };
 
 // The builder's name and version as TELMARO_INFO records it: "telmaro-mkdb 1.0.0".
@@ -58,7 +70,8 @@ std::string builderVersion();
 // (those above, an input missing or malformed, the disk full, the old database in use by
 // another program) the error names the file (as options show it) and, for malformed input, the
 // line, and never a temporary path or SQL; a full disk is said so, with the folder; output is
-// left as it was and the temporary file is removed.
+// left as it was and the temporary file is removed. A history folder that cannot be listed fails
+// the build; a file in it that cannot be read does not.
 BuildResult buildMdb(const BuildOptions& options);
 
 // True for the errno of a write that found no room: a full disk (ENOSPC) or the user's quota

@@ -20,15 +20,6 @@ constexpr size_t kRequiredFields = 7;
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-std::string withSeparators(long n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string countsText(const ChangeCounts& c) {
   return withSeparators(c.added) + " added, " + withSeparators(c.removed) + " removed, " + withSeparators(c.changed) +
          " changed";
@@ -40,6 +31,15 @@ std::string prefectureName(int code) {
 }
 
 }  // namespace
+
+std::string withSeparators(long n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') out += ',';
+    out += digits[i];
+  }
+  return out;
+}
 
 std::optional<RecordSnapshot> readSnapshot(const std::string& path, std::string& error) {
   sqlite3* db = nullptr;

@@ -40,6 +40,9 @@ struct Changes {
 // comment), the surplus added or removed. A changed record counts for its new prefecture.
 Changes compareSnapshots(const RecordSnapshot& before, const RecordSnapshot& after);
 
+// n with a comma between each three digits: "146,927".
+std::string withSeparators(long n);
+
 // The summary printed after a refresh. before is empty when there was no database (then
 // beforeError is empty) or it could not be read (beforeError says why).
 std::string describeChanges(const std::optional<RecordSnapshot>& before, const std::string& beforeError,

@@ -4,6 +4,7 @@
 #include "download/Refresh.h"
 #include "download/UrlRules.h"
 #include "mkdb/BuildMdb.h"
+#include "mkdb/HistoryInfo.h"
 #include "mkdb/MdbInfo.h"
 #include "mkdb/SignalCleanup.h"
 #include "mkdb/TempOutput.h"
@@ -23,8 +24,8 @@ namespace {
 using telmaro::mkdb::CleanupSlot;
 
 constexpr const char* kUsage =
-    "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"
-    "  or:  telmaro-mkdb --download [--base-url URL] [--machine-progress] OUTPUT\n"
+    "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] [--history DIR] OUTPUT KEN_ALL [JIGYOSYO]\n"
+    "  or:  telmaro-mkdb --download [--base-url URL] [--history DIR] [--machine-progress] OUTPUT\n"
     "  or:  telmaro-mkdb --info FILE\n"
     "\n"
     "Builds the postal database OUTPUT (TELMARO.MDB, an SQLite file that telmaro reads) from\n"
@@ -39,6 +40,14 @@ constexpr const char* kUsage =
     "             the data's edition as the database records it; without it, the newest\n"
     "             modification date of the CSV files inside the archives (of a bare CSV file,\n"
     "             the file's own date)\n"
+    "  --history DIR\n"
+    "             read Japan Post's archives of earlier editions in the folder DIR (ken_all.zip or\n"
+    "             utf_ken_all.zip and jigyosyo.zip of any month, or their CSV files; the CSV\n"
+    "             entries' dates, or dates YYYY-MM-DD in the file names, tell the editions) and\n"
+    "             record what they had that today's data lacks: former municipality and ward\n"
+    "             names with the names that replaced them, former town names, and retired postal\n"
+    "             codes with their last address and today's code for it where the data decides\n"
+    "             one; a file that cannot be read is named and skipped\n"
     "  --download OUTPUT\n"
     "             download Japan Post's current files (utf/zip/utf_ken_all.zip, or\n"
     "             kogaki/zip/ken_all.zip when that is not served, and office/zip/jigyosyo.zip,\n"
@@ -46,7 +55,8 @@ constexpr const char* kUsage =
     "             them, build a new database and put it in place of OUTPUT (no --force needed;\n"
     "             an existing OUTPUT is replaced only when it is an SQLite database), then show\n"
     "             what changed: the old and new editions, and the records added, removed and\n"
-    "             changed in each prefecture\n"
+    "             changed in each prefecture; what the old database had that the new edition\n"
+    "             lacks, and the history it held, go into the new one's history\n"
     "  --base-url URL\n"
     "             download from the folder URL (a mirror) instead of Japan Post's; https, or\n"
     "             plain http from this machine only (127.0.0.1, ::1, localhost)\n"
@@ -59,7 +69,8 @@ constexpr const char* kUsage =
     "  --info FILE\n"
     "             show what the database FILE was built from: its edition, when and by which\n"
     "             builder, the record counts, and each source file's name, size and SHA-256\n"
-    "             (\"edition unknown\" for a database made without this record)\n"
+    "             (\"edition unknown\" for a database made without this record), then the\n"
+    "             earlier editions its history holds\n"
     "  --help     show this text\n"
     "\n"
     "The database is written to a temporary file beside OUTPUT and renamed to OUTPUT only when\n"
@@ -90,7 +101,7 @@ int usageError(const std::string& what) {
   return 2;
 }
 
-// --info FILE: prints the database's TELMARO_INFO.
+// --info FILE: prints the database's TELMARO_INFO and the editions of its history.
 int showInfo(const std::string& path) {
   std::string error;
   const auto info = telmaro::mkdb::readInfo(path, error);
@@ -99,8 +110,16 @@ int showInfo(const std::string& path) {
     return 1;
   }
   std::fputs(telmaro::mkdb::describeInfo(*info).c_str(), stdout);
+  const auto history = telmaro::mkdb::readHistoryOf(path, error);
+  if (!history) {
+    std::fprintf(stderr, "telmaro-mkdb: %s: cannot read its history: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::fputs(telmaro::mkdb::describeHistory(*history).c_str(), stdout);
   return 0;
 }
+
+void printNote(const std::string& text) { std::fprintf(stderr, "telmaro-mkdb: %s\n", text.c_str()); }
 
 // The value of an option that takes one: "--name VALUE" or "--name=VALUE". Returns false when
 // arg is not the option; value is empty when the option ends the command line.
@@ -127,7 +146,7 @@ std::optional<long long> positive(const std::string& text, long long max) {
 
 struct Command {
   std::vector<std::string> files;
-  std::optional<std::string> info, edition, download, baseUrl;
+  std::optional<std::string> info, edition, download, baseUrl, history;
   // Not in --help: shorter limits for the tests.
   std::optional<std::string> connectMs, stallMs, maxBytes, rateWindowMs, minRate, totalMs;
   bool force = false, machineProgress = false;
@@ -142,6 +161,8 @@ int build(const Command& cmd) {
   if (cmd.files.size() == 3) options.jigyosyo = cmd.files[2];
   options.force = cmd.force;
   if (cmd.edition) options.edition = *cmd.edition;
+  if (cmd.history) options.historyDir = *cmd.history;
+  options.note = printNote;
 
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) {
@@ -160,6 +181,8 @@ int build(const Command& cmd) {
   if (terminal) {
     std::fprintf(stderr, "telmaro-mkdb: wrote %s: %ld town and %ld business records\n", options.output.c_str(),
                  result.townRows, result.businessRows);
+    if (cmd.history)
+      std::fprintf(stderr, "telmaro-mkdb: history: %s\n", telmaro::mkdb::describeCounts(result.history).c_str());
   }
   return 0;
 }
@@ -170,6 +193,7 @@ int download(const Command& cmd, int argc, char** argv) {
   telmaro::download::RefreshOptions options;
   options.output = *cmd.download;
   if (cmd.edition) options.edition = *cmd.edition;
+  if (cmd.history) options.historyDir = *cmd.history;
   if (cmd.baseUrl) {
     options.base = QUrl(QString::fromStdString(*cmd.baseUrl), QUrl::StrictMode);
     if (auto why = telmaro::download::refuseBase(options.base)) return usageError(why->toStdString());
@@ -225,6 +249,7 @@ int main(int argc, char** argv) {
         (optionValue("--info", argc, argv, i, cmd.info) || optionValue("--edition", argc, argv, i, cmd.edition) ||
          optionValue("--download", argc, argv, i, cmd.download) ||
          optionValue("--base-url", argc, argv, i, cmd.baseUrl) ||
+         optionValue("--history", argc, argv, i, cmd.history) ||
          optionValue("--connect-timeout-ms", argc, argv, i, cmd.connectMs) ||
          optionValue("--stall-timeout-ms", argc, argv, i, cmd.stallMs) ||
          optionValue("--max-bytes", argc, argv, i, cmd.maxBytes) ||
@@ -245,11 +270,12 @@ int main(int argc, char** argv) {
       cmd.files.push_back(arg);
     }
   }
+  if (cmd.history && cmd.history->empty()) return usageError("--history needs a folder");
   if (cmd.edition && !telmaro::mkdb::isEditionDate(*cmd.edition))
     return usageError("--edition needs a date YYYY-MM-DD, not \"" + *cmd.edition + "\"");
   if (cmd.info) {
     if (cmd.info->empty()) return usageError("--info needs a database file");
-    if (!cmd.files.empty() || cmd.force || cmd.edition || cmd.download)
+    if (!cmd.files.empty() || cmd.force || cmd.edition || cmd.download || cmd.history)
       return usageError("--info takes one database file and no other option");
     return showInfo(*cmd.info);
   }
