@@ -27,6 +27,10 @@ std::string plural(long n, const char* one, const char* many) {
 HistoryCounts countsOf(const History& history) {
   HistoryCounts counts;
   counts.editions = static_cast<long>(history.editions.size());
+  if (!history.editions.empty()) {
+    counts.firstEdition = shown(history.editions.front().edition);
+    counts.lastEdition = shown(history.editions.back().edition);
+  }
   const FormerMunicipality* last = nullptr;
   for (const auto& m : history.municipalities) {
     if (!last || last->prefecture != m.prefecture || last->oldName != m.oldName) ++counts.municipalities;
@@ -43,12 +47,11 @@ HistoryCounts countsOf(const History& history) {
   return counts;
 }
 
-std::string describeCounts(const HistoryCounts& counts, const History* history) {
+std::string describeCounts(const HistoryCounts& counts) {
   if (counts.editions == 0) return "no earlier editions";
   std::string out = plural(counts.editions, "edition", "editions");
-  if (history && !history->editions.empty()) {
-    out += " (" + shown(history->editions.front().edition) + " to " + shown(history->editions.back().edition) + ")";
-  }
+  const std::string& first = counts.firstEdition;
+  out += " (" + first + (first == counts.lastEdition ? "" : " to " + counts.lastEdition) + ")";
   out += ", " + plural(counts.municipalities, "former municipality name", "former municipality names") + ", " +
          plural(counts.towns, "former town name", "former town names") + ", " +
          plural(counts.codes, "retired code", "retired codes") + " (" + withSeparators(counts.decided) +
@@ -57,7 +60,7 @@ std::string describeCounts(const HistoryCounts& counts, const History* history) 
 }
 
 std::string describeHistory(const History& history) {
-  std::string out = "history: " + describeCounts(countsOf(history), &history) + "\n";
+  std::string out = "history: " + describeCounts(countsOf(history)) + "\n";
   for (const auto& e : history.editions) {
     out += "  " + shown(e.edition) + "  " + (e.kind == HistoryKind::Business ? "business" : "town    ") + "  " +
            shown(e.file) + "  " + withSeparators(static_cast<long>(e.size)) + " bytes  " +

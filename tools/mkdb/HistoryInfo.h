@@ -11,6 +11,7 @@ namespace telmaro::mkdb {
 // What the history of a database holds, and, after a build, what the replaced one gave it.
 struct HistoryCounts {
   long editions = 0;
+  std::string firstEdition, lastEdition;  // YYYY-MM-DD; empty without editions
   long municipalities = 0;  // former municipality names (a name split over several counts once)
   long towns = 0;           // former towns (a town with two codes counts twice)
   long codes = 0;           // retired codes, each kind of one code once
@@ -24,7 +25,7 @@ HistoryCounts countsOf(const History& history);
 
 // "12 editions (2015-10-26 to 2025-11-26), 9 former municipality names, 1,234 former town
 // names, 570 retired codes (412 with today's code)"; "no earlier editions" when there are none.
-std::string describeCounts(const HistoryCounts& counts, const History* history = nullptr);
+std::string describeCounts(const HistoryCounts& counts);
 
 // The lines telmaro-mkdb --info prints of the history: "history: " and describeCounts, then one
 // line for each edition: its date, kind, file, size, records and SHA-256. Texts of the file's

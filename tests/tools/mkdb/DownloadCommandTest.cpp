@@ -74,7 +74,8 @@ struct Mirror {
   QByteArray oldBytes;
   LoopbackHttpServer server;
 
-  Mirror() {
+  // history: a folder of earlier editions the old database was built with, or empty.
+  explicit Mirror(const std::string& history = {}) {
     const std::string ken = dir.file("old_ken.csv").toStdString(), jig = dir.file("old_jig.csv").toStdString();
     telmaro::test::writeFile(QString::fromStdString(ken), QByteArray::fromStdString(test::cp932(towns(false))));
     telmaro::test::writeFile(QString::fromStdString(jig), QByteArray::fromStdString(test::cp932(offices(false))));
@@ -83,6 +84,7 @@ struct Mirror {
     options.kenAll = ken;
     options.jigyosyo = jig;
     options.edition = "2025-08-29";
+    options.historyDir = history;
     if (auto e = buildMdb(options).error) ADD_FAILURE() << *e;
     QFile::remove(QString::fromStdString(ken));
     QFile::remove(QString::fromStdString(jig));
@@ -146,7 +148,10 @@ TEST(DownloadCommand, ReplacesTheDatabaseAndSaysWhatChanged) {
             "Edition: 2025-08-29 -> 2025-09-30\n"
             "Records: 12 -> 13 (2 added, 1 removed, 2 changed)\n"
             "  北海道: 1 added, 1 removed, 1 changed\n"
-            "  東京都: 1 added, 0 removed, 1 changed\n");
+            "  東京都: 1 added, 0 removed, 1 changed\n"
+            "History: 2 editions (2025-08-29), 0 former municipality names, 1 former town name, 1 retired code"
+            " (0 with today's code) (the replaced database's records kept as the edition 2025-08-29; it held no"
+            " history)\n");
   EXPECT_EQ(s.server.requested(), QStringList({"/utf/zip/utf_ken_all.zip", "/office/zip/jigyosyo.zip"}));
   EXPECT_EQ(test::query(s.out.toStdString(),
                         "SELECT key, value FROM TELMARO_INFO WHERE key IN ('edition', 'ken_all.file', 'ken_all.url',"
@@ -164,11 +169,52 @@ TEST(DownloadCommand, ReplacesTheDatabaseAndSaysWhatChanged) {
   // CommandRun again: the same data, nothing changed; and into a place with no database yet.
   const CommandRun again = s.run();
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-  EXPECT_EQ(again.out, "Edition: 2025-09-30 -> 2025-09-30\nRecords: 13 -> 13 (0 added, 0 removed, 0 changed)\n");
+  EXPECT_EQ(again.out,
+            "Edition: 2025-09-30 -> 2025-09-30\nRecords: 13 -> 13 (0 added, 0 removed, 0 changed)\n"
+            "History: 2 editions (2025-08-29), 0 former municipality names, 1 former town name, 1 retired code"
+            " (0 with today's code) (the replaced database's records are of this edition, with its history)\n");
   ASSERT_TRUE(QFile::remove(s.out));
   const CommandRun fresh = s.run();
   EXPECT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
-  EXPECT_EQ(fresh.out, "Edition: 2025-09-30 (new database)\nRecords: 13\n");
+  EXPECT_EQ(fresh.out, "Edition: 2025-09-30 (new database)\nRecords: 13\nHistory: no earlier editions\n");
+}
+
+// Every refresh adds the month it replaces to the history: the old database's records as an
+// edition, with the history it held itself, so that nothing an earlier month had is lost.
+TEST(DownloadCommand, KeepsTheHistoryGrowing) {
+  TempDir history;
+  // An edition before the old database's, with a code that neither has.
+  const std::string earlier = towns(false) + test::kenRow("01101", "0600099", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｷﾀ99",
+                                                            "北海道", "札幌市中央区", "北10");
+  test::writeZip(history.file("ken_all-2025-07.zip").toStdString(), "KEN_ALL.CSV", test::cp932(earlier),
+                 test::localTime(2025, 7, 31));
+  Mirror s(history.path().toStdString());
+  const CommandRun r = s.run();
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.endsWith("History: 3 editions (2025-07-31 to 2025-08-29), 0 former municipality names, 1 former"
+                             " town name, 2 retired codes (1 with today's code) (the replaced database's records"
+                             " kept as the edition 2025-08-29, with its history)\n"))
+      << r.out.toStdString();
+  // The code of the earlier edition has today's code of its address; the one the old database
+  // had last is retired with its month.
+  EXPECT_EQ(test::query(s.out.toStdString(), "SELECT code, town, last_edition, today_code FROM HISTORY_CODES ORDER BY code"),
+            (std::vector<std::vector<std::string>>{{"0600019", "北19", "2025-08-29", "NULL"},
+                                                   {"0600099", "北10", "2025-07-31", "0600010"}}));
+  EXPECT_EQ(test::query(s.out.toStdString(), "SELECT edition, kind, file FROM HISTORY_EDITIONS ORDER BY edition, kind"),
+            (std::vector<std::vector<std::string>>{{"2025-07-31", "town", "ken_all-2025-07.zip"},
+                                                   {"2025-08-29", "business", "old_jig.csv"},
+                                                   {"2025-08-29", "town", "old_ken.csv"}}));
+  EXPECT_EQ(s.temporaries(), QStringList{});
+
+  // The next month keeps all of it.
+  s.server.serve("/utf/zip/utf_ken_all.zip",
+                 LoopbackHttpServer::zip(zipOf("UTF_KEN_ALL.CSV", towns(true), test::localTime(2025, 10, 31))));
+  const CommandRun next = s.run();
+  ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+  EXPECT_EQ(test::query(s.out.toStdString(), "SELECT count(*) FROM HISTORY_EDITIONS"),
+            (std::vector<std::vector<std::string>>{{"5"}}));
+  EXPECT_EQ(test::query(s.out.toStdString(), "SELECT code, last_edition FROM HISTORY_CODES ORDER BY code"),
+            (std::vector<std::vector<std::string>>{{"0600019", "2025-08-29"}, {"0600099", "2025-07-31"}}));
 }
 
 // Where the UTF-8 edition is not served (an error page, or an HTML page with status 200, as a
@@ -561,7 +607,15 @@ TEST(DownloadCommand, ReplacesADatabaseLeftInTheMiddleOfAWrite) {
               "Edition: 2025-08-29 -> 2025-09-30\n"
               "Records: 11 -> 13 (3 added, 1 removed, 3 changed)\n"
               "  北海道: 2 added, 1 removed, 1 changed\n"
-              "  東京都: 1 added, 0 removed, 2 changed\n")
+              "  東京都: 1 added, 0 removed, 2 changed\n"
+              "History: 2 editions (2025-08-29), 0 former municipality names, 2 former town names, 1 retired code"
+              " (0 with today's code) (the replaced database's records kept as the edition 2025-08-29; it held no"
+              " history)\n")
+        << what;
+    // The history, too, holds the old records as they were: the committed town name, not the
+    // unfinished change.
+    EXPECT_EQ(test::query(s.out.toStdString(), "SELECT town, code FROM HISTORY_TOWNS ORDER BY code"),
+              (std::vector<std::vector<std::string>>{{"北19", "0600019"}, {"WALDATA", "1600022"}}))
         << what;
     EXPECT_EQ(s.files(), QStringList{"TELMARO.MDB"}) << what;
     EXPECT_EQ(telmaro::test::readFile(s.out).mid(18, 2), QByteArray("\x01\x01", 2)) << what;

@@ -4,6 +4,7 @@
 #include "tools/mkdb/MkdbFixtures.h"
 #include "mkdb/InputFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -62,9 +63,11 @@ struct Inputs {
 TEST(MkdbCommand, HelpDescribesTheCommand) {
   const CommandRun r = mkdb({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.out.startsWith("Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] OUTPUT KEN_ALL [JIGYOSYO]\n"))
+  EXPECT_TRUE(r.out.startsWith(
+      "Usage: telmaro-mkdb [--force] [--edition YYYY-MM-DD] [--history DIR] OUTPUT KEN_ALL [JIGYOSYO]\n"))
       << r.out.toStdString();
   for (const char* word : {"--force", "ken_all.zip", "jigyosyo.zip", "utf_ken_all", "temporary file", "--edition",
+                           "--history DIR", "earlier editions", "retired postal", "former municipality",
                            "--info FILE", "SHA-256", "edition unknown", "--download OUTPUT", "--base-url URL",
                            "--machine-progress", "PROGRESS <stage> <done> <total>", "utf/zip/utf_ken_all.zip",
                            "kogaki/zip/ken_all.zip", "office/zip/jigyosyo.zip",
@@ -126,8 +129,19 @@ TEST(MkdbCommand, MalformedInputNamesFileAndLineAndKeepsTheOutput) {
 
 TEST(MkdbCommand, InfoShowsWhatTheDatabaseWasBuiltFrom) {
   Inputs in;
-  const CommandRun built = mkdb({"--edition", "2025-09-30", in.out, in.ken, in.jig});
+  // A history folder of one earlier edition, with a code today's data lacks, and a damaged one.
+  QDir(in.dir.path()).mkdir("history");
+  const std::string earlier = test::kenRow("01101", "0600099", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｷﾀ", "北海道",
+                                           "札幌市中央区", "北0");
+  test::writeZip(in.dir.file("history/ken_all-2025-07.zip").toStdString(), "KEN_ALL.CSV", test::cp932(earlier),
+                 test::localTime(2025, 7, 31));
+  telmaro::test::writeFile(in.dir.file("history/ken_all-2025-08.zip"), "PK\x03\x04 cut short");
+  const CommandRun built =
+      mkdb({"--edition", "2025-09-30", "--history", in.dir.file("history"), in.out, in.ken, in.jig});
   ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+  EXPECT_TRUE(built.err.startsWith("telmaro-mkdb: history: " + in.dir.file("history/ken_all-2025-08.zip") + ": "))
+      << built.err.toStdString();
+  EXPECT_TRUE(built.err.endsWith("; skipped\n")) << built.err.toStdString();
   const CommandRun r = mkdb({"--info", in.out});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.err, "");
@@ -137,15 +151,26 @@ TEST(MkdbCommand, InfoShowsWhatTheDatabaseWasBuiltFrom) {
   EXPECT_EQ(lines[1], "edition.from:     --edition");
   EXPECT_TRUE(lines[2].startsWith("built:            20")) << lines[2].toStdString();
   for (const char* line : {"records.town:     50", "records.business: 1", "ken_all.file:     ken_all.zip",
-                              "ken_all.entry:    KEN_ALL.CSV", "jigyosyo.file:    JIGYOSYO.CSV"})
+                              "ken_all.entry:    KEN_ALL.CSV", "jigyosyo.file:    JIGYOSYO.CSV",
+                              "history: 1 edition (2025-07-31), 0 former municipality names, 0 former town names, 1"
+                              " retired code (1 with today's code)"})
     EXPECT_TRUE(lines.contains(line)) << line << "\n" << r.out.toStdString();
+  const QString sha = QString::fromStdString(
+      QCryptographicHash::hash(telmaro::test::readFile(in.dir.file("history/ken_all-2025-07.zip")),
+                               QCryptographicHash::Sha256)
+          .toHex()
+          .toStdString());
+  const qint64 size = QFileInfo(in.dir.file("history/ken_all-2025-07.zip")).size();
+  EXPECT_TRUE(lines.contains(QString("  2025-07-31  town      ken_all-2025-07.zip  %1 bytes  1 records  %2")
+                                 .arg(QString::number(size), sha)))
+      << r.out.toStdString();
 
-  // A database made before the table existed, and a file that is no database.
+  // A database made before the tables existed, and a file that is no database.
   const QString old = in.dir.file("OLD.MDB");
   telmaro::test::makeDatabase(old, telmaro::test::zipdataSchema());
   const CommandRun unknown = mkdb({"--info", old});
   EXPECT_EQ(unknown.exitCode, 0);
-  EXPECT_EQ(unknown.out, "edition unknown\n");
+  EXPECT_EQ(unknown.out, "edition unknown\nhistory: no earlier editions\n");
   const CommandRun junk = mkdb({"--info", in.ken});
   EXPECT_EQ(junk.exitCode, 1);
   EXPECT_EQ(junk.out, "");

@@ -181,11 +181,12 @@ TerminalRun runOnTerminal(const std::string& program, const std::vector<std::str
   return run;
 }
 
-BuildResult buildBundled(const std::string& path, const std::string& townArchive) {
+BuildResult buildBundled(const std::string& path, const std::string& townArchive, bool history) {
   BuildOptions options;
   options.output = path;
   options.kenAll = TELMARO_DATA_DIR "/" + townArchive;
   options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+  if (history) options.historyDir = TELMARO_DATA_DIR "/history";
   return buildMdb(options);
 }
 

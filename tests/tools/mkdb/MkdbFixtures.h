@@ -66,8 +66,10 @@ TerminalRun runOnTerminal(const std::string& program, const std::vector<std::str
                           const std::string& tmpdir = {});
 
 // Builds the whole country's database at path from the bundled data in data/: the town file
-// townArchive (ken_all.zip, or its UTF-8 edition utf_ken_all.zip) and jigyosyo.zip.
-BuildResult buildBundled(const std::string& path, const std::string& townArchive = "ken_all.zip");
+// townArchive (ken_all.zip, or its UTF-8 edition utf_ken_all.zip) and jigyosyo.zip, with the
+// earlier editions of data/history when history is set.
+BuildResult buildBundled(const std::string& path, const std::string& townArchive = "ken_all.zip",
+                         bool history = false);
 
 // The records that readKenAll / readJigyosyo give for bytes, or the error's text in error.
 std::vector<PostalRecord> readTowns(const std::string& bytes, std::string* error = nullptr);
