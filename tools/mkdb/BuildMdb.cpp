@@ -59,9 +59,9 @@ using Reader = std::optional<InputError> (*)(std::string_view, const std::string
 
 // Reads one input into writer, taking an archive's entry of one of entryNames; rows receives
 // the number of records it gave, facts what the file was. Messages name the file as shown.
-std::optional<std::string> readInto(MdbWriter& writer, HistoryBuild& history, const std::string& path,
-                                    const std::string& shown, EntryNames entryNames, Reader reader,
-                                    const BuildOptions& options, long& rows, InputFacts& facts) {
+std::optional<std::string> readInto(MdbWriter& writer, const std::string& path, const std::string& shown,
+                                    EntryNames entryNames, Reader reader, const BuildOptions& options, long& rows,
+                                    InputFacts& facts) {
   std::string bytes;
   std::string name;
   if (auto e = loadInput(path, entryNames, bytes, name, &facts)) {
@@ -74,7 +74,6 @@ std::optional<std::string> readInto(MdbWriter& writer, HistoryBuild& history, co
   auto readError = reader(bytes, name, [&](const PostalRecord& rec) {
     if (writeError) return;
     writeError = writer.add(rec);
-    if (history.wanted()) history.add(rec);
     if (options.progress && writer.rows() % kProgressEvery == 0) options.progress(writer.rows());
   });
   if (writeError) return *writeError;
@@ -82,6 +81,17 @@ std::optional<std::string> readInto(MdbWriter& writer, HistoryBuild& history, co
   rows = writer.rows() - before;
   if (rows == 0) return name + ": holds no records";
   return std::nullopt;
+}
+
+// Today's records for the history, read from the inputs once more, beside the build's own
+// reading: a failure is the build's to report.
+void readToday(const BuildOptions& options, TodayRecords& today) {
+  const auto read = [&](const std::string& path, EntryNames names, Reader reader) {
+    std::string bytes, name;
+    if (!loadInput(path, names, bytes, name)) reader(bytes, name, [&](const PostalRecord& rec) { today.add(rec); });
+  };
+  read(options.kenAll, kTownEntryNames, &readKenAll);
+  if (!options.jigyosyo.empty()) read(options.jigyosyo, kBusinessEntryNames, &readJigyosyo);
 }
 
 std::string baseName(const std::string& path) {
@@ -184,15 +194,18 @@ BuildResult buildMdb(const BuildOptions& options) {
     return result;
   };
   HistoryBuild history;
-  if (auto e = history.start(options.historyDir, options.carryHistory)) return failed(*e);
+  if (auto e = history.start(options.historyDir, options.carryHistory, [&options](TodayRecords& today) {
+        readToday(options, today);
+      }))
+    return failed(*e);
   if (auto e = writer.open(temp.path())) return failed(*e);
   InputFacts kenFacts, jigFacts;
-  if (auto e = readInto(writer, history, options.kenAll, options.kenAllShown, kTownEntryNames, &readKenAll, options,
+  if (auto e = readInto(writer, options.kenAll, options.kenAllShown, kTownEntryNames, &readKenAll, options,
                         result.townRows, kenFacts))
     return failed(*e);
   if (!options.jigyosyo.empty()) {
-    if (auto e = readInto(writer, history, options.jigyosyo, options.jigyosyoShown, kBusinessEntryNames,
-                          &readJigyosyo, options, result.businessRows, jigFacts))
+    if (auto e = readInto(writer, options.jigyosyo, options.jigyosyoShown, kBusinessEntryNames, &readJigyosyo,
+                          options, result.businessRows, jigFacts))
       return failed(*e);
   }
   if (options.progress) options.progress(writer.rows());

@@ -18,13 +18,15 @@ HistoryBuild::~HistoryBuild() {
   if (engine_.valid()) engine_.wait();
 }
 
-std::optional<std::string> HistoryBuild::start(const std::string& dir, bool carry) {
+std::optional<std::string> HistoryBuild::start(const std::string& dir, bool carry, TodayReader readToday) {
   carry_ = carry;
-  wanted_ = carry || !dir.empty();
-  if (dir.empty()) return std::nullopt;
   std::vector<std::string> paths;
-  if (auto e = listEditionFiles(dir, paths)) return e;
-  reading_.start(std::move(paths));
+  if (!dir.empty()) {
+    if (auto e = listEditionFiles(dir, paths)) return e;
+  }
+  // Nothing to compare with today's data: no history to make.
+  wanted_ = carry || !paths.empty();
+  if (wanted_) reading_.start(std::move(readToday), std::move(paths));
   return std::nullopt;
 }
 

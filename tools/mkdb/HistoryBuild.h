@@ -19,8 +19,8 @@ class AddressIndex;
 
 namespace telmaro::mkdb {
 
-// Usage, in the build's order: start, add each of today's records, todayComplete,
-// databaseWritten, replacing (when a database is replaced), write.
+// Usage, in the build's order: start, todayComplete, databaseWritten, replacing (when a database
+// is replaced), write.
 class HistoryBuild {
  public:
   HistoryBuild() = default;
@@ -28,14 +28,15 @@ class HistoryBuild {
   HistoryBuild(const HistoryBuild&) = delete;
   HistoryBuild& operator=(const HistoryBuild&) = delete;
 
-  // dir: a history folder, or empty; carry: whether the replaced database's history is carried.
-  // Fails, before anything is read, when dir cannot be listed.
-  std::optional<std::string> start(const std::string& dir, bool carry);
+  // dir: a history folder, or empty; carry: whether the replaced database's history is carried;
+  // readToday: fills today's records (on a thread of its own). Fails, before anything is read,
+  // when dir cannot be listed.
+  std::optional<std::string> start(const std::string& dir, bool carry, TodayReader readToday);
 
   // Whether there is anything to do: a folder was given or a database may be carried.
   bool wanted() const { return wanted_; }
 
-  void add(const PostalRecord& rec) { reading_.today().add(rec); }
+  // Today's data's edition (YYYY-MM-DD, or empty when unknown), once the build has read it.
   void todayComplete(const std::string& edition);
 
   // The new database is complete at path: its address engine is built meanwhile, on a thread.

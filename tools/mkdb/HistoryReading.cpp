@@ -4,6 +4,8 @@
 
 #include "mkdb/EditionFiles.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace telmaro::mkdb {
@@ -19,15 +21,30 @@ HistoryReading::HistoryReading() = default;
 
 HistoryReading::~HistoryReading() {
   if (!released_) ready_.set_value();  // a build that failed early: let the threads end
-  for (auto& t : threads_) t.join();
+  joinAll();
 }
 
-void HistoryReading::start(std::vector<std::string> paths) {
+void HistoryReading::joinAll() {
+  if (todayThread_.joinable()) todayThread_.join();
+  for (auto& t : threads_) t.join();
+  threads_.clear();
+}
+
+const TodayRecords& HistoryReading::today() {
+  todayFuture_.wait();
+  return today_;
+}
+
+void HistoryReading::start(TodayReader readToday, std::vector<std::string> paths) {
+  todayThread_ = std::thread([this, read = std::move(readToday)] {
+    read(today_);
+    todayRead_.set_value();
+  });
   paths_ = std::move(paths);
   outcomes_.clear();
   for (size_t i = 0; i < paths_.size(); ++i) outcomes_.push_back(std::make_unique<Outcome>());
   const size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  const size_t threads = std::min(paths_.size(), cores - 1);
+  const size_t threads = std::min({paths_.size(), cores - 1, kMaxReadingThreads});
   for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -46,6 +63,7 @@ void HistoryReading::work() {
     std::optional<InputError> failed = loadEdition(paths_[i], file);
     readyFuture_.wait();
     if (!released_) return;  // see the destructor
+    todayFuture_.wait();
     if (failed) {
       skip(failed->text());
       continue;
@@ -68,6 +86,9 @@ void HistoryReading::work() {
     out.findings = diff.finish();
     out.edition = HistoryEdition{QString::fromStdString(file.date), file.kind, QString::fromStdString(file.fileName),
                                  file.facts.size,  QString::fromStdString(file.facts.sha256), records};
+    // The file's text is the most this thread holds; given back before the next file is read.
+    file = EditionFile{};
+    ::malloc_trim(0);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -131,20 +132,21 @@ std::optional<InputError> extractCsv(std::string_view zipBytes, const std::strin
   const EntryChoice choice = chooseEntry(entryNames, names);
   if (choice.index < 0) return InputError{fileName, 0, choice.problem};
   entryName = shownName(entryNames[static_cast<size_t>(choice.index)]);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const bool stated = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0, &st) == 0;
   if (modified) {
     // libzip turns the entry's DOS date and time, which carry no time zone, into a time_t
     // through local time; localDate() turns it back into the same calendar date.
-    zip_stat_t st;
-    zip_stat_init(&st);
-    *modified = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0, &st) == 0 &&
-                        (st.valid & ZIP_STAT_MTIME)
-                    ? st.mtime
-                    : std::time_t{-1};
+    *modified = stated && (st.valid & ZIP_STAT_MTIME) ? st.mtime : std::time_t{-1};
   }
 
   std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(choice.index), 0));
   if (!entry) return InputError{fileName, 0, "cannot open " + entryName + ": " + zip_strerror(archive.get())};
   csv.clear();
+  // The size the archive announces, so that the text is not copied as it grows; the limit still
+  // holds whatever the archive says.
+  if (stated && (st.valid & ZIP_STAT_SIZE)) csv.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, limit)));
   char buffer[1 << 16];
   while (true) {
     const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);

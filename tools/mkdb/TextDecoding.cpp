@@ -100,6 +100,9 @@ std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out)
   auto text = codec::decodeCp932(bytes, bad);
   if (!text) return DecodeError{lineAt(bytes, bad), "invalid Shift_JIS (code page 932) byte sequence"};
   out.utf8 = std::move(*text);
+  // The decoder makes room for the longest text the bytes could give, three times their size;
+  // the text is read for much longer than it is made, so it keeps only its own size.
+  out.utf8.shrink_to_fit();
   out.utf8Edition = false;
   return std::nullopt;
 }
