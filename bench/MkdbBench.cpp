@@ -4,6 +4,8 @@
 // statement in one transaction, no indexes, no statistics). Build/Whole also reports the size
 // of the file made (file_MB). TownReader/RowsPerName reads 600,000 rows whose town names are
 // split over 1, 10 or 100 rows, or one name never closed (0), against the unsplit rows.
+// Build/WithHistory builds with the earlier editions of data/history beside the same build
+// without them: the time (added_ms) and the file size (added_MB) the history adds.
 #include "mkdb/BuildMdb.h"
 #include "mkdb/InputFile.h"
 #include "mkdb/JigyosyoReader.h"
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -110,22 +113,58 @@ void BM_SqliteRawInsert(benchmark::State& state) {
   setRows(state, records.size());
 }
 
+// The build of the bundled data into out, replacing it.
+BuildOptions bundledBuild(const std::string& out) {
+  BuildOptions options;
+  options.output = out;
+  options.kenAll = kKenAll;
+  options.jigyosyo = kJigyosyo;
+  options.force = true;
+  return options;
+}
+
 void BM_Build(benchmark::State& state) {
   const std::string out = tempDir() + "/TELMARO.MDB";
   BuildResult result;
   for (auto _ : state) {
-    BuildOptions options;
-    options.output = out;
-    options.kenAll = kKenAll;
-    options.jigyosyo = kJigyosyo;
-    options.force = true;
-    result = buildMdb(options);
+    result = buildMdb(bundledBuild(out));
     if (result.error) state.SkipWithError(result.error->c_str());
   }
   struct stat st {};
   ::stat(out.c_str(), &st);
   state.counters["file_MB"] = static_cast<double>(st.st_size) / 1e6;
   setRows(state, static_cast<size_t>(result.townRows + result.businessRows));
+}
+
+// The build with the history of data/history (eight earlier town editions and four business
+// ones) beside the same build without it, alternated in each iteration so that both meet the
+// same machine: the time and the file size the history adds.
+void BM_BuildWithHistory(benchmark::State& state) {
+  const std::string plainOut = tempDir() + "/PLAIN.MDB", historyOut = tempDir() + "/HISTORY.MDB";
+  using Clock = std::chrono::steady_clock;
+  double plainSeconds = 0, historySeconds = 0;
+  for (auto _ : state) {
+    BuildOptions options = bundledBuild(plainOut);
+    const auto start = Clock::now();
+    if (const auto e = buildMdb(options).error) state.SkipWithError(e->c_str());
+    const auto middle = Clock::now();
+    options.output = historyOut;
+    options.historyDir = TELMARO_DATA_DIR "/history";
+    if (const auto e = buildMdb(options).error) state.SkipWithError(e->c_str());
+    const auto end = Clock::now();
+    plainSeconds += std::chrono::duration<double>(middle - start).count();
+    historySeconds += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  struct stat plain {}, history {};
+  ::stat(plainOut.c_str(), &plain);
+  ::stat(historyOut.c_str(), &history);
+  state.counters["plain_ms"] = plainSeconds / n * 1000;
+  state.counters["history_ms"] = historySeconds / n * 1000;
+  state.counters["added_ms"] = (historySeconds - plainSeconds) / n * 1000;
+  state.counters["plain_MB"] = static_cast<double>(plain.st_size) / 1e6;
+  state.counters["added_MB"] = static_cast<double>(history.st_size - plain.st_size) / 1e6;
 }
 
 // 600,000 town rows of the UTF-8 edition, names split over rowsPerName rows each (1: no
@@ -168,6 +207,8 @@ void BM_SplitNames(benchmark::State& state) {
 BENCHMARK(BM_ReadOnly)->Name("Baseline/ReadOnly")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SqliteRawInsert)->Name("Baseline/SqliteRawInsert")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Build)->Name("Build/Whole")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Its time is the build with history; plain_ms, the same build without, is its baseline.
+BENCHMARK(BM_BuildWithHistory)->Name("Build/WithHistory")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 // Arg 1 (no split names) is the baseline for 10 and 100 rows per name and for the endless name (0).
 BENCHMARK(BM_SplitNames)->Name("TownReader/RowsPerName")->Arg(1)->Arg(10)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
 
