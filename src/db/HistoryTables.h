@@ -71,9 +71,12 @@ struct TodayTown {
 // postal code it had; one entry per (town, code). Business offices' addresses are not towns.
 struct FormerTown {
   QString prefecture;
-  QString municipality;      // today's name of the municipality it was under (as followed for
-                             // FormerMunicipality, by its code): 石狩市
-  int municipalityCode = 0;  // today's code of that municipality
+  QString municipality;      // today's name of the municipality it was under: that name when
+                             // today's data has it (石狩市), else the municipality its postal
+                             // code has today, else the one of its municipality code, else the
+                             // one most of its old municipality's records went to; the name
+                             // then when none of these tells
+  int municipalityCode = 0;  // today's code of that municipality (the code then with the name)
   QString municipalityThen;  // the name it was written under then; the same when unchanged
   int municipalityCodeThen = 0;
   QString town;              // 厚田区厚田
