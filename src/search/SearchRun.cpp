@@ -148,6 +148,9 @@ void SearchRun::F_SERTCH(const QString& key) {
     }
     if (!offeredLoad->rows.empty()) view_.addRows(std::move(offeredLoad->rows));
   }
+  // A whole postal code with one record is as decided as an address with one answer.
+  const bool wholeCode = mode == u"ZIP" && key.size() > 6;
+  if (wholeCode && !offeredLoad && load->rows.size() == 1) pickOffered = true;
   view_.addRows(std::move(load->rows));
   windUp();
   if (finding && !finding->reading.isEmpty()) view_.showReading(finding->reading);

@@ -78,7 +78,8 @@ class SearchRun {
   //  3-7. Opens the database, builds the query, shows the wait label, lets pending events run
   //     once, executes the query. A "KANA" key with kanji searches the kanji names, read as an
   //     address on the same connection (readKanjiAddress, buildKanjiQueryText).
-  //  8-9. Loads the rows, hides the label, closes, focuses the list.
+  //  8-9. Loads the rows, hides the label, closes, focuses the list. A whole postal code (a
+  //     "ZIP" key of seven digits) that finds one record picks it (pickFirstRow).
   // A failed open or execute shows the engine's description in an OK box and ends like step 9
   // with no rows; a ZIPDATA that is a view or a virtual table is refused so. The label is hidden
   // and the focus moved before any box, so that the key closing the box never lands in the

@@ -11,6 +11,7 @@
 #include "ui/ClipField.h"
 #include "ui/DataRefresh.h"
 #include "ui/Decorations.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FittedIndicatorStyle.h"
 #include "ui/Fonts.h"
 #include "ui/HelpWindow.h"
@@ -23,7 +24,9 @@
 #include "ui/WrapButton.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -170,7 +173,8 @@ void frm_main::buildTopBand() {
                  twipRect(150, 120, 3855, 225));
   makeOpaque(Label6, kWhite);
 
-  LblKN = label(this, "LblKN", QString(), twipRect(150, 450, 4455, 285));
+  // A long reading (an address down to its floor) keeps its beginning and its end in sight.
+  LblKN = place(new ElidedLabel(this), "LblKN", twipRect(150, 450, 4455, 285));
   LblKN->setFont(proportionalGothic(9.75));
 
   TxtSRCH = place(new QLineEdit(this), "TxtSRCH", twipRect(150, 780, 3765, 345));
@@ -204,6 +208,8 @@ void frm_main::buildTopBand() {
                    twipRect(4080, 360, 885, 795));
   BtnSERCH->setAutoDefault(false);
   connect(BtnSERCH, &QPushButton::clicked, this, &frm_main::BtnSERCH_Click);
+  // LblKN runs on under ⑤ as the window is laid out: its text stops short of the button.
+  LblKN->setContentsMargins(0, 0, std::max(0, LblKN->geometry().right() + 1 - BtnSERCH->x() + px(60)), 0);
 
   Label7 = label(this, "Label7", QStringLiteral("⑥検索条件"), twipRect(5040, 150, 1125, 255));
 
@@ -393,6 +399,18 @@ void frm_main::Btn説明_Click() {
 }
 
 bool frm_main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TxtSRCH && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      // The context menu's key where the keyboard has no menu key: the box's menu, as that key opens it.
+      if (!key->isAutoRepeat()) {
+        const QPoint at = TxtSRCH->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, TxtSRCH->mapToGlobal(at));
+        QApplication::sendEvent(TxtSRCH, &menu);
+      }
+      return true;
+    }
+  }
   if (watched == TxtSRCH && event->type() == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // A held key repeats its press but is released once.
@@ -404,9 +422,20 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+QString frm_main::searchKey() const {
+  if (searched_ && searched_->text == TxtSRCH->text()) return searched_->key;
+  return LblKN->text();
+}
+
 void frm_main::TxtSRCH_KeyUp(int keyCode) {
+  // LblKN keeps what the last search showed (how an address was read, a final N committed) until
+  // the text is changed: a key that only comes into the box or moves in it (Tab, an arrow)
+  // leaves it.
+  const bool unchanged = searched_ && searched_->text == TxtSRCH->text();
+  if (keyCode != kKeyEnter && unchanged) return;
+  if (!unchanged) searched_.reset();
   try {
-    const SearchBoxKeyUp step = searchInputKeyUp(keyCode, TxtSRCH->text(), LblKN->text(), roma_, search);
+    const SearchBoxKeyUp step = searchInputKeyUp(keyCode, TxtSRCH->text(), searchKey(), roma_, search);
     if (step.label) LblKN->setText(*step.label);
     if (step.kind == SearchBoxKeyUp::Kind::Search) F_SERTCH(step.searchText);
   } catch (const DbError& error) {

@@ -143,9 +143,13 @@ class frm_main : public QWidget {
   Clipboard& clipboard() const;
 
   // KeyUp of TxtSRCH, for every released key (Enter as 13, whatever the modifiers): Enter with
-  // a key made calls F_SERTCH with LblKN's text; any other release converts the box text into
-  // the search state and LblKN. A failure is shown in an OK box.
+  // a key made calls F_SERTCH with searchKey(); any other release converts the box text into
+  // the search state and LblKN, unless the text is still the one last searched. A failure is
+  // shown in an OK box.
   void TxtSRCH_KeyUp(int keyCode);
+  // The key the search box stands for: LblKN's text, or the last search's key while the box
+  // holds the text it searched (LblKN then shows what that search made of it).
+  QString searchKey() const;
 
   // Controls, named as the window's own parts.
   ShapePanel* Shape1;
@@ -230,6 +234,12 @@ class frm_main : public QWidget {
   std::unique_ptr<FileDialogs> systemFiles_;
   FileDialogs* files_ = nullptr;
   std::optional<FileIdentity> shownFile_;  // the file whose edition the caption shows
+  // The box's text and the key of the last search, while the text stays so: LblKN may show how
+  // that search read the text rather than the key.
+  struct Searched {
+    QString text, key;
+  };
+  std::optional<Searched> searched_;
   QDate today_;
 };
 

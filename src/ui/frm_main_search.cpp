@@ -114,7 +114,7 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
   }
 
   QString searchBoxText() const override { return w_.TxtSRCH->text(); }
-  QString kanaLabelText() const override { return w_.LblKN->text(); }
+  QString kanaLabelText() const override { return w_.searchKey(); }
   void clearDetailFields() override { w_.F_ClrClip(); }
   void setWaitVisible(bool visible) override { w_.LblWait->setVisible(visible); }
   // The label grows downwards to hold the stop button beneath its text.
@@ -215,6 +215,7 @@ bool frm_main::F_setKEN() {
 void frm_main::F_SERTCH(const QString& key) {
   side().guarded([&] { side().run.F_SERTCH(key); });
   side().endSearchBoxEdits();
+  searched_ = Searched{TxtSRCH->text(), key};
   followDatabaseFile();
 }
 
@@ -223,8 +224,10 @@ void frm_main::BtnSERCH_Click() {
   if (!TxtSRCH->text().isEmpty()) {
     if (std::optional<QString> committed = commitPendingN(LblKN->text(), search)) LblKN->setText(*committed);
   }
+  const QString key = searchKey();
   side().guarded([&] { side().run.BtnSERCH_Click(); });
   side().endSearchBoxEdits();
+  if (!TxtSRCH->text().isEmpty()) searched_ = Searched{TxtSRCH->text(), key};
   followDatabaseFile();
 }
 

@@ -2,18 +2,25 @@
 // address engine's records first, best first; the decided one picked, its thirteen detail fields
 // filled at once, exactly as a click on its row fills them; LblKN showing how the text was read;
 // the records of the name search after the engine's, none twice; the pick lists restricting both.
+// A whole postal code of one record is picked so too. The reading stays whole and in sight, and
+// stays while the box holds the text it was read from.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
 #include "tools/mkdb/MkdbFixtures.h"
 #include "search/DetailFields.h"
 #include "ui/ClipField.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +37,10 @@ class AddressSearchWindowTest : public QObject, test::MainWindowFixture<> {
   void decidedAddressIsPicked_data();
   void decidedAddressIsPicked();
   void undecidedAddressPicksNothing();
+  void severalRecordsPickNothing_data();
+  void severalRecordsPickNothing();
+  void theReadingStaysWholeAndInSight_data();
+  void theReadingStaysWholeAndInSight();
   void nameSearchRowsFollowOnce();
   void pickListsRestrictTheEnginesRecords();
 
@@ -77,6 +88,10 @@ void AddressSearchWindowTest::decidedAddressIsPicked_data() {
                           << u"北海道 札幌市中央区 北一条西 ９丁目 1-5（札幌中央郵便局私書箱第29号）"_qs;
   // A town with one record: the name is all there is to read, and LblKN keeps the key.
   QTest::newRow("town") << u"東京都新宿区西新宿"_qs << u"160-0023"_qs << u"東京都新宿区西新宿"_qs;
+  // A whole postal code with one record is as decided, in any form the box takes.
+  QTest::newRow("postal code") << u"1600022"_qs << u"160-0022"_qs << u"1600022"_qs;
+  QTest::newRow("postal code, hyphen") << u"064-0820"_qs << u"064-0820"_qs << u"0640820"_qs;
+  QTest::newRow("postal code, full width") << u"〒１６０－００２２"_qs << u"160-0022"_qs << u"1600022"_qs;
 }
 
 void AddressSearchWindowTest::decidedAddressIsPicked() {
@@ -96,6 +111,91 @@ void AddressSearchWindowTest::decidedAddressIsPicked() {
   // The picked row is marked in the list.
   QVERIFY(w().ListView1->selectionModel()->isSelected(rows.index(0, 0)));
   QVERIFY(boxes_.shown.isEmpty());
+}
+
+void AddressSearchWindowTest::severalRecordsPickNothing_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("rows");  // at least
+  QTest::newRow("a postal code of 66 towns") << u"4520961"_qs << 66;
+  QTest::newRow("the first digits of postal codes") << u"160"_qs << 100;
+  QTest::newRow("an address of two records") << u"札幌市中央区大通西"_qs << 2;
+}
+
+void AddressSearchWindowTest::severalRecordsPickNothing() {
+  QFETCH(QString, typed);
+  QFETCH(int, rows);
+  enter(typed);
+  QVERIFY(w().ListView1->rows().rowCount() >= rows);
+  for (ClipField* field : w().Txtclip) QVERIFY(field->text().isEmpty());
+  QVERIFY(!w().ListView1->selectionModel()->hasSelection());
+  QVERIFY(boxes_.shown.isEmpty());
+}
+
+void AddressSearchWindowTest::theReadingStaysWholeAndInSight_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("reading");
+  QTest::newRow("a chome") << u"北海道札幌市中央区大通西25丁目"_qs << u"北海道 札幌市中央区 大通西 ２５丁目"_qs;
+  QTest::newRow("a building's floor") << u"新宿区西新宿2-6-1 新宿住友ビル 30階"_qs
+                                      << u"東京都 新宿区 西新宿 2-6-1 新宿住友ビル 30階"_qs;
+  QTest::newRow("a PO box") << u"札幌市中央区北一条西9丁目1-5（札幌中央郵便局私書箱第29号）"_qs
+                            << u"北海道 札幌市中央区 北一条西 ９丁目 1-5（札幌中央郵便局私書箱第29号）"_qs;
+}
+
+void AddressSearchWindowTest::theReadingStaysWholeAndInSight() {
+  QFETCH(QString, typed);
+  QFETCH(QString, reading);
+  auto* label = dynamic_cast<ElidedLabel*>(w().LblKN);
+  QVERIFY(label);
+  // Whether the reading fits the label depends on the font; a building's floor and a PO box's
+  // never do.
+  const bool fits = label->fontMetrics().horizontalAdvance(reading) <= label->contentsRect().width();
+  if (QTest::currentDataTag() != QByteArray("a chome")) QVERIFY(!fits);
+  auto inSight = [&] {
+    // Its text whole, its beginning and its end painted within the label, the rest as a tooltip.
+    QCOMPARE(label->text(), reading);
+    QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), reading);
+    const QString shown = label->shownText();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+    // ⑤ stands over the label's right end: the text stops short of it.
+    const int end = label->mapTo(&w(), label->contentsRect().topLeft()).x() + label->fontMetrics().horizontalAdvance(shown);
+    QVERIFY2(end <= w().BtnSERCH->x(), qPrintable(shown));
+    QCOMPARE(shown == reading, fits);
+    QVERIFY2(shown.startsWith(reading.left(3)) && shown.endsWith(reading.right(3)), qPrintable(shown));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(label, &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), fits ? QString() : reading);
+    QToolTip::hideText();
+  };
+  enter(typed);
+  inSight();
+  // Back into the box with Tab from the list, and with Shift+Tab from ⑤: the key's release
+  // comes to the box, which still holds the text searched.
+  QCOMPARE(QApplication::focusWidget(), w().ListView1);
+  QTest::keyPress(w().ListView1, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w().TxtSRCH);
+  QTest::keyRelease(w().TxtSRCH, Qt::Key_Tab);
+  inSight();
+  w().BtnSERCH->setFocus();
+  QTest::keyPress(w().BtnSERCH, Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), w().TxtSRCH);
+  QTest::keyRelease(w().TxtSRCH, Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyRelease(w().TxtSRCH, Qt::Key_Shift);
+  QTest::keyClick(w().TxtSRCH, Qt::Key_End);
+  inSight();
+  // Enter again searches the same, and ⑤ too.
+  const QString first = codeAt(0);
+  QTest::keyClick(w().TxtSRCH, Qt::Key_Return);
+  inSight();
+  QCOMPARE(codeAt(0), first);
+  QTest::mouseClick(w().BtnSERCH, Qt::LeftButton);
+  inSight();
+  QCOMPARE(codeAt(0), first);
+  // A changed text is read afresh.
+  w().TxtSRCH->setFocus();
+  QTest::keyClick(w().TxtSRCH, Qt::Key_End);
+  QTest::keyClick(w().TxtSRCH, Qt::Key_Backspace);
+  QVERIFY(label->text() != reading);
+  QVERIFY(!label->text().isEmpty());
 }
 
 void AddressSearchWindowTest::undecidedAddressPicksNothing() {

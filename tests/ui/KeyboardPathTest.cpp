@@ -2,7 +2,7 @@
 // list's current row with the keys picks that row as a click on it does; Space,
 // Enter and Ctrl+C on a focused detail field copy it as a click does, with the same highlight.
 // And what reaches the clipboard: a record's text exactly, without the control characters a
-// damaged or hostile database may hold.
+// damaged or hostile database may hold. The search box's menu opens from the keyboard too.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
@@ -12,8 +12,12 @@
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 using namespace telmaro;
@@ -39,6 +43,8 @@ class KeyboardPathTest : public QObject, test::MainWindowFixture<> {
   void keysOnADetailFieldCopyIt_data();
   void keysOnADetailFieldCopyIt();
   void controlCharactersNeverReachTheClipboard();
+  void theSearchBoxMenuOpensFromTheKeyboard_data();
+  void theSearchBoxMenuOpensFromTheKeyboard();
 
  private:
   // The id of the row the detail fields show (field 0 is the postal code, so the test rows
@@ -173,6 +179,35 @@ void KeyboardPathTest::controlCharactersNeverReachTheClipboard() {
   QTest::keyClick(w().Txtclip[12], Qt::Key_Space);
   QTest::mouseClick(w().Txtclip[1], Qt::LeftButton);
   QCOMPARE(clipboard_.texts, (QStringList{u"札幌市大通西"_qs, u"ﾎｯｶｲﾄﾞｳ ｻｯﾎﾟﾛｼ ｵｵﾄﾞｵﾘﾆｼ"_qs, u"060-0099"_qs}));
+}
+
+void KeyboardPathTest::theSearchBoxMenuOpensFromTheKeyboard_data() {
+  QTest::addColumn<bool>("menuKey");  // else Shift+F10
+  QTest::newRow("the menu key") << true;
+  QTest::newRow("Shift+F10") << false;
+}
+
+void KeyboardPathTest::theSearchBoxMenuOpensFromTheKeyboard() {
+  QFETCH(bool, menuKey);
+  QLineEdit* box = w().TxtSRCH;
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("sapporo"));
+  if (menuKey) {
+    // The menu key arrives as a context-menu request from the keyboard, at the text cursor.
+    const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &key);
+  } else {
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+  }
+  QMenu* menu = w().searchBoxMenu();
+  QVERIFY(menu);
+  QCOMPARE(menu->actions().last(), w().ActBatch);
+  QVERIFY(menu->geometry().intersects(QRect(box->mapToGlobal(QPoint()), box->size())));
+  menu->close();
+  // Nothing typed: the text and the key are as they were.
+  QCOMPARE(box->text(), QStringLiteral("sapporo"));
+  QCOMPARE(w().LblKN->text(), QStringLiteral("ｻｯﾎﾟﾛ"));
 }
 
 QTEST_MAIN(KeyboardPathTest)
