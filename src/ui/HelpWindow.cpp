@@ -1,21 +1,29 @@
 // Layout and load of the help window.
 #include "ui/HelpWindow.h"
 
+#include "platform/Clipboard.h"
+#include "platform/MessageBoxes.h"
 #include "ui/Fonts.h"
 #include "ui/HelpText.h"
 #include "ui/OpenWindows.h"
+#include "ui/QtClipboard.h"
 #include "ui/Twips.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace telmaro {
 
 frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh, std::function<void()> batch)
     : QWidget(nullptr),
       List1(new QListWidget(this)),
-      BtnEND(new QPushButton(QStringLiteral("閉じる"), this)) {
+      BtnEND(new QPushButton(QStringLiteral("閉じる"), this)),
+      systemClipboard_(std::make_unique<QtClipboard>()),
+      clipboard_(systemClipboard_.get()) {
   setObjectName(QStringLiteral("frm_説明1"));
   setWindowTitle(QStringLiteral("TELMARO 説明"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -29,6 +37,9 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh, st
   List1->setUniformItemSizes(true);
   List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Lines are selected to be copied: Ctrl+A selects them all, Shift and Ctrl with a click a few.
+  List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  List1->installEventFilter(this);
 
   BtnEND->setObjectName(QStringLiteral("BtnEND"));
   BtnEND->setGeometry(twipRect(7440, 30, 1035, 315));
@@ -58,6 +69,33 @@ frm_説明1::frm_説明1(OpenWindows& windows, std::function<void()> refresh, st
 
   windows.opened(this);
   Form_Load();
+}
+
+frm_説明1::~frm_説明1() = default;
+
+void frm_説明1::setCopyServices(Clipboard& clipboard, MessageBoxes& boxes) {
+  clipboard_ = &clipboard;
+  boxes_ = &boxes;
+}
+
+bool frm_説明1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == List1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    copySelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frm_説明1::copySelected() {
+  QList<QListWidgetItem*> selected = List1->selectedItems();
+  if (selected.isEmpty()) return;
+  std::sort(selected.begin(), selected.end(),
+            [this](QListWidgetItem* a, QListWidgetItem* b) { return List1->row(a) < List1->row(b); });
+  QStringList lines;
+  for (QListWidgetItem* item : selected) lines << item->text();
+  if (std::optional<QString> failed = clipboard_->setText(lines.join(u'\n'))) {
+    if (boxes_) boxes_->ok(QStringLiteral("クリップボードにコピーできませんでした。") + u'\r' + *failed);
+  }
 }
 
 void frm_説明1::Form_Load() {

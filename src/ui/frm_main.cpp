@@ -266,7 +266,7 @@ void frm_main::buildMiddleAndBottom() {
   connect(ListView1, &ResultListView::rowPicked, this, &frm_main::ListView1_ItemClick);
 
   Label8 = label(this, "Label8",
-                 QStringLiteral("上の　選択/入力順の部分をクリックすると 下に郵便番号、住所が表示されます。"),
+                 QStringLiteral("上の　一覧の行をクリックすると 下に郵便番号、住所が表示されます。"),
                  twipRect(240, 3690, 10725, 225));
   makeOpaque(Label8, kWhite);
   // In the free end of Label8's line, right-aligned under the list's right edge.
@@ -392,6 +392,7 @@ void frm_main::Btn説明_Click() {
   // A help window that has been closed but not yet deleted no longer counts as open.
   if (help_.isNull() || !help_->isVisible()) {
     help_ = new frm_説明1(windows_, [this] { dataRefresh->F_Refresh(); }, [this] { openBatchWindow(); });
+    help_->setCopyServices(clipboard(), boxes_);
   }
   help_->show();
   help_->raise();

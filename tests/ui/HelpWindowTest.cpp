@@ -1,5 +1,6 @@
 // The help window: its layout, its font's pitch, its 89 lines against a table that gives each
-// line as its leading blanks and the rest of its text, and the section that follows them.
+// line as its leading blanks and the rest of its text, the section that follows them, and the
+// keys that copy its text.
 #include "UiTestSupport.h"
 
 #include "refresh/DataEdition.h"
@@ -9,6 +10,7 @@
 #include "ui/Twips.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QAction>
@@ -45,22 +47,22 @@ struct HelpLine {
 const HelpLine kExpected[] = {
       {1, "0", u"TELMARO の説明"},
       {2, "1", u""},
-      {3, "1", u"1.郵便番号データは「telmaro.mdb」を使用します。"},
-      {4, "W+1", u"VORNESKツールで作成する事ができます。"},
-      {5, "W+1", u"また 当面はMDBとして提供します。"},
+      {3, "1", u"1.郵便番号データは「TELMARO.MDB」（SQLite のファイル）を使用します。"},
+      {4, "W+1", u"日本郵便の郵便番号データから telmaro-mkdb で作成できます。"},
+      {5, "W+1", u"この画面の「郵便番号データを更新」で 最新のデータに更新することもできます。"},
       {6, "W", u""},
       {7, "1", u"2.画面構成"},
       {8, "3", u"・上部　：検索条件を指定します。"},
       {9, "3", u"・中央部：検索結果一覧を表示します。"},
       {10, "3", u"・下部　：検索結果一覧内の１行をクリックすると クリップボードにコピーできる郵便番号や"},
-      {11, "3+W5", u"住所を表示します。　（行の選択は左端「選択/入力順」をクリックしてください。"},
+      {11, "3+W5", u"住所を表示します。　（行のどの部分をクリックしても その行を選択します。）"},
       {12, "W", u""},
       {13, "1", u"3.操作概要"},
       {14, "3", u"・検索条件の指定方法は２種類あります。"},
       {15, "5", u"(1)「①都道府県」「②市町村」を選択し「③検索」で検索結果の一覧を表示します｡ "},
       {16, "W+7", u"（もし「④ローマ字入力 … 」項目に入力があっても無視します）"},
       {17, "W", u""},
-      {18, "5", u"(2)「④ローマ字入力 または 郵便番号入力で 町域名を検索」に英字でローマ字入力し"},
+      {18, "5", u"(2)「④ローマ字入力 または 郵便番号入力で 町域名を検索」に 町域名や住所を入力し"},
       {19, "8", u"「⑤検索」で検索結果の一覧を表示します｡　（英字はカナに変換します）"},
       {20, "9", u"あるいは　３桁以上の郵便番号を入力し「⑤検索」で検索結果の一覧を表示します｡"},
       {21, "6+W", u"・入力中に「Enter」を押すと「⑤検索」を押下と同様に検索を開始します。"},
@@ -68,11 +70,11 @@ const HelpLine kExpected[] = {
       {23, "W", u""},
       {24, "3", u"・検索結果一覧の操作"},
       {25, "5", u"(1) 検索結果一覧の上部にあるボタンでその列の内容を昇順に並び変えします。"},
-      {26, "9", u"左端の「選択/入力順」の並び順は 郵政公社から提供されるデータの順番です。"},
-      {27, "9", u"なお　その値は 「郵便番号MDB」を作成したとき連番を振っていますので 特定の"},
+      {26, "9", u"左端の「選択/入力順」の並び順は 日本郵便から提供されるデータの順番です。"},
+      {27, "9", u"なお　その値は 「TELMARO.MDB」を作成したとき連番を振っていますので 特定の"},
       {28, "9", u"意味を持ちません。"},
       {29, "W", u""},
-      {30, "5", u"(2) 検索結果一覧から 目的の１行を選択するときは「選択/入力順」列の数字をクリックして"},
+      {30, "5", u"(2) 検索結果一覧から 目的の１行を選択するときは その行のどこかをクリックして"},
       {31, "9", u"ください。選択されたものの内容が 下部の各表示項目に表示されます。"},
       {32, "W", u""},
       {33, "3", u"・各表示項目の操作"},
@@ -100,12 +102,12 @@ const HelpLine kExpected[] = {
       {55, "W", u""},
       {56, "W2", u"(2)「④町域名(ローマ字入力) または 郵便番号で検索」検索操作詳細"},
       {57, "3+W", u"「④町域名(ローマ字入力) または 郵便番号で検索」について"},
-      {58, "5", u"・この入力時は　IMEは OFF の状態になっています。"},
+      {58, "5", u"・この入力欄では IME を使わずに入力します（かなや漢字は 貼り付けできます）。"},
       {59, "5", u"・入力できる情報は"},
       {60, "7", u"－ 郵便番号　：先頭から３桁が数字の場合 郵便番号として検索します。"},
-      {61, "7", u"－ 上記以外の場合「町域名カナ」を検索します。"},
+      {61, "7", u"－ 上記以外の場合「町域名カナ」を検索します（漢字は 町域名や住所を検索します）。"},
       {62, "10", u"後述の「⑥検索条件」の設定により検索のされ方が変わります。"},
-      {63, "5", u"・入力は 英字でローマ字入力で行ってください。"},
+      {63, "5", u"・ローマ字は 英字で入力してください。"},
       {64, "7", u"－ 入力していくと カナに変換できる状態になったときに　入力欄の上の部分に"},
       {65, "10", u"カナが表示されます。"},
       {66, "5", u"・入力が終了した場合"},
@@ -147,6 +149,8 @@ class HelpWindowTest : public QObject {
   void lines();
   void theSectionAfterThemKeepsTheirLayout();
   void theSectionNamesWhatTheWindowShows();
+  void theKeysCopyTheText_data();
+  void theKeysCopyTheText();
 };
 
 void HelpWindowTest::layout() {
@@ -183,9 +187,11 @@ void HelpWindowTest::fullWidthIsTwoColumns() {
   for (const QString& narrow : {u"A"_qs, u"1"_qs, u"("_qs, u"ｶ"_qs, u"｡"_qs, u"."_qs}) {
     QVERIFY2(metrics.horizontalAdvance(narrow) == half, qPrintable(narrow));
   }
-  // The longest line, 89 columns, fits beside the vertical scroll bar.
-  const int widest = metrics.horizontalAdvance(help.List1->item(29)->text());
-  QCOMPARE(widest, 89 * half);
+  // The longest line, at most 89 columns, fits beside the vertical scroll bar.
+  int widest = 0;
+  for (int i = 0; i < int(std::size(kExpected)); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(help.List1->item(i)->text()));
+  QVERIFY(widest <= 89 * half);
   QVERIFY(widest <= help.List1->viewport()->width());
 }
 
@@ -255,6 +261,46 @@ void HelpWindowTest::theSectionNamesWhatTheWindowShows() {
                                 u"「"_qs + help.BtnBatch->text() + u"」"_qs}) {
     QVERIFY2(guide.contains(quoted), qPrintable(quoted));
   }
+}
+
+void HelpWindowTest::theKeysCopyTheText_data() {
+  QTest::addColumn<QList<int>>("clicked");  // lines clicked (from 0), the later ones with Ctrl; none: Ctrl+A
+  QTest::addColumn<QList<int>>("copied");   // the lines copied, in the list's order; [-1]: all
+  QTest::newRow("Ctrl+A, Ctrl+C") << QList<int>{} << QList<int>{-1};
+  QTest::newRow("one line clicked") << QList<int>{2} << QList<int>{2};
+  QTest::newRow("two lines, the later first") << QList<int>{9, 2} << QList<int>{2, 9};
+}
+
+void HelpWindowTest::theKeysCopyTheText() {
+  QFETCH(QList<int>, clicked);
+  QFETCH(QList<int>, copied);
+  OpenWindows windows;
+  frm_説明1 help(windows);
+  test::RecordingClipboard clipboard;
+  test::RecordingBoxes boxes;
+  help.setCopyServices(clipboard, boxes);
+  help.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QListWidget* list = help.List1;
+  list->setFocus();
+  if (clicked.isEmpty()) {
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  }
+  for (int i = 0; i < clicked.size(); ++i) {
+    list->scrollToItem(list->item(clicked[i]));
+    const QRect line = list->visualItemRect(list->item(clicked[i]));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, line.center());
+  }
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+  QStringList expected;
+  if (copied == QList<int>{-1}) {
+    for (QStringView line : helpLines()) expected << line.toString();
+    for (QStringView line : guideLines()) expected << line.toString();
+  } else {
+    for (int i : copied) expected << list->item(i)->text();
+  }
+  QCOMPARE(clipboard.texts, QStringList{expected.join(u'\n')});
+  QVERIFY(boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(HelpWindowTest)
