@@ -6,6 +6,7 @@
 #include "mkdb/BuildMdb.h"
 #include "mkdb/HistoryInfo.h"
 #include "mkdb/MdbInfo.h"
+#include "mkdb/MkdbCommand.h"
 #include "mkdb/SignalCleanup.h"
 #include "mkdb/TempOutput.h"
 
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "  or:  telmaro-mkdb --info FILE\n"
     "\n"
     "Builds the postal database OUTPUT (TELMARO.MDB, an SQLite file that telmaro reads) from\n"
-    "Japan Post's published postal-code data.\n"
+    "Japan Post's published postal-code data. Options may come before, between or after the\n"
+    "files; the files keep their order.\n"
     "\n"
     "  KEN_ALL    the town-area data: ken_all.zip as downloaded, or the KEN_ALL.CSV inside it\n"
     "             (Shift_JIS); the UTF-8 edition utf_ken_all.zip / utf_ken_all.csv also serves\n"
@@ -48,7 +50,7 @@ constexpr const char* kUsage =
     "             names with the names that replaced them, former town names, and retired postal\n"
     "             codes with their last address and today's code for it where the data decides\n"
     "             one; a file that cannot be read is named and skipped\n"
-    "  --download OUTPUT\n"
+    "  --download\n"
     "             download Japan Post's current files (utf/zip/utf_ken_all.zip, or\n"
     "             kogaki/zip/ken_all.zip when that is not served, and office/zip/jigyosyo.zip,\n"
     "             under https://www.post.japanpost.jp/service/search/zipcode/download/), check\n"
@@ -56,7 +58,8 @@ constexpr const char* kUsage =
     "             an existing OUTPUT is replaced only when it is an SQLite database), then show\n"
     "             what changed: the old and new editions, and the records added, removed and\n"
     "             changed in each prefecture; what the old database had that the new edition\n"
-    "             lacks, and the history it held, go into the new one's history\n"
+    "             lacks, and the history it held, go into the new one's history (OUTPUT is\n"
+    "             the one file named)\n"
     "  --base-url URL\n"
     "             download from the folder URL (a mirror) instead of Japan Post's; https, or\n"
     "             plain http from this machine only (127.0.0.1, ::1, localhost)\n"
@@ -121,21 +124,6 @@ int showInfo(const std::string& path) {
 
 void printNote(const std::string& text) { std::fprintf(stderr, "telmaro-mkdb: %s\n", text.c_str()); }
 
-// The value of an option that takes one: "--name VALUE" or "--name=VALUE". Returns false when
-// arg is not the option; value is empty when the option ends the command line.
-bool optionValue(const std::string& name, int argc, char** argv, int& i, std::optional<std::string>& value) {
-  const std::string arg = argv[i];
-  if (arg == name) {
-    value = i + 1 < argc ? std::string(argv[++i]) : std::string();
-    return true;
-  }
-  if (arg.starts_with(name + "=")) {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
-
 // A whole number from 1 to max, or nothing.
 std::optional<long long> positive(const std::string& text, long long max) {
   if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -144,18 +132,10 @@ std::optional<long long> positive(const std::string& text, long long max) {
   return n;
 }
 
-struct Command {
-  std::vector<std::string> files;
-  std::optional<std::string> info, edition, download, baseUrl, history;
-  // Not in --help: shorter limits for the tests.
-  std::optional<std::string> connectMs, stallMs, maxBytes, rateWindowMs, minRate, totalMs;
-  bool force = false, machineProgress = false;
-};
+using Command = telmaro::mkdb::MkdbCommand;
 
 int build(const Command& cmd) {
   telmaro::mkdb::BuildOptions options;
-  if (cmd.files.size() < 2) return usageError("OUTPUT and KEN_ALL are needed");
-  if (cmd.files.size() > 3) return usageError("too many files");
   options.output = cmd.files[0];
   options.kenAll = cmd.files[1];
   if (cmd.files.size() == 3) options.jigyosyo = cmd.files[2];
@@ -188,10 +168,8 @@ int build(const Command& cmd) {
 }
 
 int download(const Command& cmd, int argc, char** argv) {
-  if (!cmd.files.empty() || cmd.force) return usageError("--download takes one OUTPUT and neither files nor --force");
-  if (cmd.download->empty()) return usageError("--download needs the OUTPUT database");
   telmaro::download::RefreshOptions options;
-  options.output = *cmd.download;
+  options.output = cmd.files.front();
   if (cmd.edition) options.edition = *cmd.edition;
   if (cmd.history) options.historyDir = *cmd.history;
   if (cmd.baseUrl) {
@@ -237,51 +215,19 @@ int download(const Command& cmd, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Command cmd;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+  const telmaro::mkdb::ParsedMkdbCommand parsed = telmaro::mkdb::parseMkdbCommand(argc, argv);
+  if (parsed.usageError) return usageError(*parsed.usageError);
+  const Command& cmd = parsed.command;
+  switch (cmd.action) {
+    case Command::Action::Help:
       std::fputs(kUsage, stdout);
       return 0;
-    }
-    if (!optionsEnded &&
-        (optionValue("--info", argc, argv, i, cmd.info) || optionValue("--edition", argc, argv, i, cmd.edition) ||
-         optionValue("--download", argc, argv, i, cmd.download) ||
-         optionValue("--base-url", argc, argv, i, cmd.baseUrl) ||
-         optionValue("--history", argc, argv, i, cmd.history) ||
-         optionValue("--connect-timeout-ms", argc, argv, i, cmd.connectMs) ||
-         optionValue("--stall-timeout-ms", argc, argv, i, cmd.stallMs) ||
-         optionValue("--max-bytes", argc, argv, i, cmd.maxBytes) ||
-         optionValue("--rate-window-ms", argc, argv, i, cmd.rateWindowMs) ||
-         optionValue("--min-rate", argc, argv, i, cmd.minRate) ||
-         optionValue("--total-timeout-ms", argc, argv, i, cmd.totalMs))) {
-      continue;
-    }
-    if (!optionsEnded && arg == "--force") {
-      cmd.force = true;
-    } else if (!optionsEnded && arg == "--machine-progress") {
-      cmd.machineProgress = true;
-    } else if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option " + arg);
-    } else {
-      cmd.files.push_back(arg);
-    }
+    case Command::Action::Info:
+      return showInfo(cmd.files.front());
+    case Command::Action::Download:
+      return download(cmd, argc, argv);
+    case Command::Action::Build:
+      break;
   }
-  if (cmd.history && cmd.history->empty()) return usageError("--history needs a folder");
-  if (cmd.edition && !telmaro::mkdb::isEditionDate(*cmd.edition))
-    return usageError("--edition needs a date YYYY-MM-DD, not \"" + *cmd.edition + "\"");
-  if (cmd.info) {
-    if (cmd.info->empty()) return usageError("--info needs a database file");
-    if (!cmd.files.empty() || cmd.force || cmd.edition || cmd.download || cmd.history)
-      return usageError("--info takes one database file and no other option");
-    return showInfo(*cmd.info);
-  }
-  if (cmd.download) return download(cmd, argc, argv);
-  if (cmd.baseUrl || cmd.machineProgress || cmd.connectMs || cmd.stallMs || cmd.maxBytes || cmd.rateWindowMs ||
-      cmd.minRate || cmd.totalMs)
-    return usageError("--base-url and --machine-progress go with --download");
   return build(cmd);
 }

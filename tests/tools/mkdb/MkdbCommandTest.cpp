@@ -68,7 +68,7 @@ TEST(MkdbCommand, HelpDescribesTheCommand) {
       << r.out.toStdString();
   for (const char* word : {"--force", "ken_all.zip", "jigyosyo.zip", "utf_ken_all", "temporary file", "--edition",
                            "--history DIR", "earlier editions", "retired postal", "former municipality",
-                           "--info FILE", "SHA-256", "edition unknown", "--download OUTPUT", "--base-url URL",
+                           "--info FILE", "SHA-256", "edition unknown", "--download", "--base-url URL", "before, between or after",
                            "--machine-progress", "PROGRESS <stage> <done> <total>", "utf/zip/utf_ken_all.zip",
                            "kogaki/zip/ken_all.zip", "office/zip/jigyosyo.zip",
                            "https://www.post.japanpost.jp/service/search/zipcode/download/"})
