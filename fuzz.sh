@@ -3,8 +3,9 @@
 # processes at once (default 1) that share the target's working corpus.
 # Each target starts from its committed seed corpus fuzz/corpus/NAME; inputs that crash are saved
 # to fuzz/crashes/NAME, where ./test.sh replays them from then on. New corpus entries found on
-# the way stay in build-fuzz/corpus/NAME.
-#   ./fuzz.sh [SECONDS] [JOBS] [NAME...]
+# the way stay in build-fuzz/corpus/NAME. FUZZ_ARGS adds libFuzzer options to every process
+# (FUZZ_ARGS=-max_len=2048 keeps the inputs short, and so the executions many).
+#   [FUZZ_ARGS=...] ./fuzz.sh [SECONDS] [JOBS] [NAME...]
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
@@ -26,11 +27,12 @@ for name in "${names[@]}"; do
   crashes=fuzz/crashes/$name
   mkdir -p "$work" "$crashes"
   rm -f build-fuzz/fuzz_"$name".*.log
-  echo "== $name: ${seconds}s x $jobs"
+  echo "== $name: ${seconds}s x $jobs${FUZZ_ARGS:+ ($FUZZ_ARGS)}"
   pids=()
   for ((j = 0; j < jobs; j++)); do
+    # shellcheck disable=SC2086  # FUZZ_ARGS holds several options
     ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$dir" >"build-fuzz/fuzz_$name.$j.log" 2>&1 &
+      -print_final_stats=1 -artifact_prefix="$crashes/" ${FUZZ_ARGS:-} "$work" "$dir" >"build-fuzz/fuzz_$name.$j.log" 2>&1 &
     pids+=($!)
   done
   for ((j = 0; j < jobs; j++)); do
