@@ -11,7 +11,9 @@
 # @VERSION@ and the page's month @DATE@ (from SOURCE_DATE_EPOCH when it is set, as help2man's).
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+# The English help, whatever the locale of the build (help2man runs the program in C.UTF-8 too).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LC_ALL=C.UTF-8 ${PROGRAM} --help
+                OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
 endif()

@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic
   qt6-translations-l10n  # Qt's own texts (a text box's context menu, the file dialog) in Japanese
   librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian
+  man-db  # the package test reads the Japanese manual pages as man shows them
 )
 packages+=("$@")
 

@@ -160,22 +160,89 @@ TEST_F(Package, LintianFindsNoErrors) {
   if (!lint.out.trimmed().isEmpty()) std::printf("lintian:\n%s\n", qPrintable(lint.out));
 }
 
-TEST_F(Package, TheProgramsAnswerHelpAndVersionWithoutADisplay) {
+// --help in the locale's language: Japanese under a Japanese UTF-8 locale, English otherwise.
+TEST_F(Package, TheProgramsAnswerHelpAndVersionWithoutADisplayInTheLocalesLanguage) {
   const Unpacked& unpacked = Unpacked::get();
   ASSERT_TRUE(unpacked.ok());
-  QProcess process;
-  QProcessEnvironment env;  // no DISPLAY, no platform
-  env.insert("PATH", "/usr/bin:/bin");
-  process.setProcessEnvironment(env);
-  for (const auto& [program, argument, start] :
-       {std::tuple{"telmaro", "--version", "telmaro 1.0.0\n"}, std::tuple{"telmaro", "--help", "Usage: telmaro"},
-        std::tuple{"telmaro-mkdb", "--help", "Usage: telmaro-mkdb"},
-        std::tuple{"telmaro-lookup", "--help", "Usage: telmaro-lookup"},
-        std::tuple{"telmaro-lookup", "--version", "telmaro-lookup 1.0.0\n"}}) {
-    process.start(unpacked.root() + "/usr/bin/" + program, {argument});
-    ASSERT_TRUE(process.waitForFinished(30000)) << program;
-    EXPECT_EQ(process.exitCode(), 0) << program << " " << argument;
-    EXPECT_TRUE(process.readAllStandardOutput().startsWith(start)) << program << " " << argument;
+  struct Case {
+    const char* program;
+    const char* argument;
+    std::vector<std::pair<QString, QString>> locale;
+    const char* start;
+  };
+  const std::vector<std::pair<QString, QString>> japanese = {{"LANG", "ja_JP.UTF-8"}};
+  const std::vector<std::pair<QString, QString>> english = {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  const std::vector<Case> cases = {
+      {"telmaro", "--version", {}, "telmaro 1.0.0\n"},
+      {"telmaro", "--version", japanese, "telmaro 1.0.0\n"},
+      {"telmaro-lookup", "--version", japanese, "telmaro-lookup 1.0.0\n"},
+      {"telmaro", "--help", {}, "Usage: telmaro"},
+      {"telmaro-mkdb", "--help", {}, "Usage: telmaro-mkdb"},
+      {"telmaro-lookup", "--help", {}, "Usage: telmaro-lookup"},
+      {"telmaro", "--help", japanese, "使い方: telmaro"},
+      {"telmaro-mkdb", "--help", japanese, "使い方: telmaro-mkdb"},
+      {"telmaro-lookup", "--help", japanese, "使い方: telmaro-lookup"},
+      {"telmaro", "--help", english, "Usage: telmaro"},
+      {"telmaro-mkdb", "--help", english, "Usage: telmaro-mkdb"},
+      {"telmaro-lookup", "--help", english, "Usage: telmaro-lookup"},
+  };
+  for (const Case& c : cases) {
+    QProcess process;
+    QProcessEnvironment env;  // no DISPLAY, no platform
+    env.insert("PATH", "/usr/bin:/bin");
+    QString named;
+    for (const auto& [name, value] : c.locale) {
+      env.insert(name, value);
+      named += " " + name + "=" + value;
+    }
+    process.setProcessEnvironment(env);
+    process.start(unpacked.root() + "/usr/bin/" + c.program, {c.argument});
+    const std::string what = std::string(c.program) + " " + c.argument + named.toStdString();
+    ASSERT_TRUE(process.waitForFinished(30000)) << what;
+    EXPECT_EQ(process.exitCode(), 0) << what;
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.startsWith(c.start)) << what << ": " << out.left(80).toStdString();
+  }
+}
+
+// A Japanese page as man shows it in a UTF-8 locale: without the engine's complaints, within the
+// width, not justified (no run of blanks inside a line) and without a blank between two Japanese
+// characters, which a line break inside a sentence of the source would leave.
+TEST_F(Package, JapaneseManualPagesReadAsWholeSentences) {
+  const Unpacked& unpacked = Unpacked::get();
+  ASSERT_TRUE(unpacked.ok());
+  const QRegularExpression japanese(u"[\\x{3041}-\\x{30FF}\\x{4E00}-\\x{9FFF}] (?=[\\x{3041}-\\x{30FF}\\x{4E00}-\\x{9FFF}])"_qs);
+  const auto columns = [](const QString& line) {
+    int n = 0;
+    for (const QChar c : line) n += c.unicode() >= 0x1100 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 2 : 1;
+    return n;
+  };
+  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup"}) {
+    const QString page = unpacked.root() + "/usr/share/man/ja/man1/" + program + ".1.gz";
+    QProcess man;
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/bin:/bin");
+    env.insert("LANG", "C.UTF-8");
+    env.insert("MANWIDTH", "80");
+    man.setProcessEnvironment(env);
+    man.start("man", {"-l", page});
+    ASSERT_TRUE(man.waitForFinished(30000)) << page.toStdString();
+    EXPECT_EQ(man.exitCode(), 0) << page.toStdString();
+    EXPECT_EQ(QString::fromUtf8(man.readAllStandardError()), "") << page.toStdString();
+    const QStringList lines = QString::fromUtf8(man.readAllStandardOutput()).split(u'\n');
+    EXPECT_GT(lines.size(), 20) << page.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString line = lines[i];
+      const QString text = line.trimmed();
+      const std::string where = page.toStdString() + " line " + std::to_string(i + 1) + ": " + line.toStdString();
+      EXPECT_LE(columns(line), 80) << where;
+      // The header and footer lines, and the JSON example, are set out with blanks.
+      if (i == 0 || text.endsWith(u"(1)"_qs) || text.startsWith(u'{') || text.startsWith(u'"')) continue;
+      // A short option tag is padded to its description's indent.
+      const QString body = line.startsWith(u"       -"_qs) ? text.section(QRegularExpression(" +"), 1) : text;
+      EXPECT_FALSE(body.contains(u"  "_qs)) << where;
+      EXPECT_FALSE(line.contains(japanese)) << where;
+    }
   }
 }
 

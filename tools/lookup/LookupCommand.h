@@ -1,9 +1,11 @@
 // The command line of telmaro-lookup: its options read into one value, and the texts of --help
-// and --version. The help text is also the source of the manual page (help2man).
+// (in English or Japanese, as the locale says) and --version. The English help text is also
+// the source of the manual page (help2man).
 #pragma once
 
 #include "batch/BatchFields.h"
 #include "csv/CsvRecord.h"
+#include "platform/MessageLanguage.h"
 
 #include <optional>
 #include <string>
@@ -41,8 +43,8 @@ struct ParsedCommand {
 // are refused without it, and --json with it; --csv takes at most one FILE.
 ParsedCommand parseCommand(int argc, const char* const* argv);
 
-// The text of --help, ending in a line end.
-const char* helpText();
+// The text of --help in language, ending in a line end.
+const char* helpText(MessageLanguage language);
 
 // "telmaro-lookup VERSION\n".
 std::string versionText();

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.command.action != LookupCommand::Action::Lookup) {
     const std::string text =
-        parsed.command.action == LookupCommand::Action::Help ? std::string(helpText()) : versionText();
+        parsed.command.action == LookupCommand::Action::Help ? std::string(helpText(telmaro::messageLanguage())) : versionText();
     return writeAll(STDOUT_FILENO, text.data(), text.size()) ? kExitAnswered : kExitFailed;
   }
 

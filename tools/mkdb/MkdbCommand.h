@@ -1,6 +1,9 @@
 // The command line of telmaro-mkdb read into one value: options in any order before, between
-// and after the files, as its usage lines show them.
+// and after the files, as its usage lines show them; and the text of --help, in English or in
+// Japanese as the locale says.
 #pragma once
+
+#include "platform/MessageLanguage.h"
 
 #include <optional>
 #include <string>
@@ -31,5 +34,8 @@ struct ParsedMkdbCommand {
 // and no --force, --info one FILE and nothing else, the download's options go with
 // --download, and a build takes OUTPUT and KEN_ALL, with JIGYOSYO after them.
 ParsedMkdbCommand parseMkdbCommand(int argc, const char* const* argv);
+
+// The text of --help in language, ending in a line end.
+const char* mkdbHelpText(MessageLanguage language);
 
 }  // namespace telmaro::mkdb
