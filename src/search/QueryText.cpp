@@ -165,11 +165,15 @@ QString idListText(const std::vector<qint64>& ids) {
 
 QueryText buildRecordListQueryText(const QString& idList, int prefIndex, int cityIndex, const QString& cityText) {
   QueryText q;
-  // The list's own positions order the rows; an id the table lacks gives no row.
-  q.sql = QStringLiteral("SELECT ZIPDATA.* FROM json_each(?) AS offered JOIN ZIPDATA ON ZIPDATA.id = offered.value where 1 ");
+  // The list's own positions order the rows: the list is the outer loop of the CROSS JOIN, which
+  // SQLite keeps, so its ids come in their order, each record looked up by its id; an id the
+  // table lacks gives no row. No ORDER BY: sorting would copy whole rows into records of the
+  // sorter, which the limit of a value's length (kMaxValueBytes) holds to as a whole, so that a
+  // row whose fields are each within the limit could not be listed.
+  q.sql = QStringLiteral(
+      "SELECT ZIPDATA.* FROM json_each(?) AS offered CROSS JOIN ZIPDATA ON ZIPDATA.id = offered.value where 1 ");
   q.values.append(idList);
   appendRestrictions(q, true, true, prefIndex, cityIndex, cityText);
-  q.sql += QStringLiteral(" ORDER BY offered.key ");
   return q;
 }
 

@@ -168,5 +168,57 @@ TEST(QueryText, SelectsTheRecordsOnADatabase) {
   }
 }
 
+// The records an address search offers are listed in the engine's order, each field read whole
+// up to the longest value read (kMaxValueBytes), also when a row's fields together pass it; a
+// field one byte longer is refused.
+TEST(QueryText, ListsOfferedRecordsInTheirOrderWithFieldsUpToTheLimit) {
+  test::TempDir dir;
+  const QString path = dir.file("TELMARO.MDB");
+  const auto row = [](int id, const char* code, const QString& town, const QString& note) {
+    return QStringLiteral("(%1,'%2','東京都','新宿区',%3,13104,'ﾄｳｷｮｳﾄ','ｼﾝｼﾞｭｸｸ','ｼﾝｼﾞｭｸ',NULL,NULL,%4,NULL)")
+        .arg(id)
+        .arg(QString::fromLatin1(code), town, note);
+  };
+  const QString full = QStringLiteral("printf('%.*c', %1, 'x')").arg(kMaxValueBytes);
+  const QString over = QStringLiteral("printf('%.*c', %1, 'x')").arg(kMaxValueBytes + 1);
+  test::makeDatabase(path, test::zipdataSchema() + "INSERT INTO 県TBL VALUES (13,'東京都');" +
+                               "INSERT INTO ZIPDATA VALUES " + row(1, "1600022", "'新宿'", "NULL") + "," +
+                               row(2, "1600023", full, full) + "," + row(3, "1600021", "'歌舞伎町'", "NULL") + "," +
+                               row(4, "1600024", "'百人町'", over) + ";");
+  struct Case {
+    const char* list;
+    int pref;
+    int city;
+    std::vector<int> ids;  // in the order read
+    bool refused;          // a value past the limit stops the reading
+  };
+  const std::vector<Case> cases = {
+      {"[3,1,2]", 0, -1, {3, 1, 2}, false},
+      {"[2,9,3,1]", 13, 1, {2, 3, 1}, false},
+      {"[1,4,3]", 0, -1, {1}, true},
+  };
+  for (const Case& c : cases) {
+    const QueryText q = buildRecordListQueryText(QString::fromLatin1(c.list), c.pref, c.city, QStringLiteral("新宿区"));
+    Connection conn;
+    ASSERT_FALSE(conn.open(path));
+    auto rs = conn.execute(q.sql, q.values);
+    ASSERT_TRUE(rs) << c.list << ": " << rs.error().description.toStdString();
+    std::vector<int> ids;
+    DbStatus failed;
+    for (; !rs->eof() && !failed; failed = rs->moveNext()) {
+      ids.push_back(rs->field(u"id")->value().toInt());
+      if (ids.back() == 2) {
+        EXPECT_EQ(rs->field(u"町域名漢字")->value().size(), kMaxValueBytes) << c.list;
+        EXPECT_EQ(rs->field(u"コメント漢字")->value().size(), kMaxValueBytes) << c.list;
+      }
+    }
+    EXPECT_EQ(ids, c.ids) << c.list;
+    EXPECT_EQ(failed.has_value(), c.refused) << c.list;
+    if (failed) {
+      EXPECT_TRUE(failed->description.contains("too big")) << failed->description.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace telmaro
