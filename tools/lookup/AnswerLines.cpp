@@ -83,7 +83,9 @@ void AnswerLines::jsonString(std::string& out, QStringView text) {
   qsizetype from = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    if (!isControl(c) && c != u'"' && c != u'\\') continue;
+    // U+FEFF is escaped as well: a decoder of UTF-8 may take one that begins a string's text
+    // for a byte-order mark and drop it (Qt's does).
+    if (!isControl(c) && c != u'"' && c != u'\\' && c != u'\uFEFF') continue;
     utf8(out, text.sliced(from, i - from));
     from = i + 1;
     switch (c) {
@@ -94,9 +96,8 @@ void AnswerLines::jsonString(std::string& out, QStringView text) {
       case u'\t': out += "\\t"; break;
       default: {
         constexpr char kHex[] = "0123456789abcdef";
-        out += "\\u00";
-        out += kHex[(c >> 4) & 0xF];
-        out += kHex[c & 0xF];
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
       }
     }
   }

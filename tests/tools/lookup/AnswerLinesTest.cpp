@@ -116,6 +116,13 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << line;
   const QJsonObject o = doc.object();
+
+  // A text that begins with U+FEFF and needs no other escape keeps it: a UTF-8 decoder (Qt's
+  // among them) may drop one that begins a string as a byte-order mark, unless it is escaped.
+  const QString marked = QStringLiteral("\uFEFF東京");
+  const std::string markedLine = lineOf(AnswerLines::Form::Json, marked, answerOf(AddressLevel::None, std::nullopt, {}));
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(markedLine)).object()["input"].toString(), marked)
+      << markedLine;
   EXPECT_EQ(o.keys(), (QStringList{"candidates", "code", "input", "level", "read"}));
   EXPECT_EQ(o["input"].toString(), input);
   EXPECT_EQ(o["level"].toString(), "chome");
