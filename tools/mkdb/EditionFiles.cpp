@@ -1,7 +1,8 @@
 // Listing a history folder and loading its files.
 #include "mkdb/EditionFiles.h"
 
-#include "mkdb/CsvReader.h"
+#include "csv/CsvReader.h"
+#include "csv/TextCodec.h"
 #include "mkdb/JigyosyoReader.h"
 #include "mkdb/KenAllReader.h"
 #include "mkdb/MdbInfo.h"
@@ -33,12 +34,16 @@ std::string dateInName(std::string_view name) {
   return "";
 }
 
-// The number of fields of text's first record, or 0 when it has none that reads.
-size_t firstRecordFields(std::string_view text) {
-  const size_t end = text.find('\n');
-  CsvReader csv(text.substr(0, end));
-  std::vector<std::string> fields;
-  return csv.next(fields) == CsvReader::Status::Record ? fields.size() : 0;
+// The number of cells of the first record of bytes (UTF-8, or else code page 932), or 0 when
+// it has none that reads.
+size_t firstRecordFields(std::string_view bytes) {
+  const size_t end = bytes.find('\n');
+  std::string_view line = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1);
+  if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+  const TextEncoding encoding = codec::isValidUtf8(line) ? TextEncoding::Utf8 : TextEncoding::Cp932;
+  telmaro::CsvReader csv(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())), ',', encoding);
+  CsvRecord record;
+  return csv.next(record) && record.sound() ? record.cells.size() : 0;
 }
 
 struct DirCloser {

@@ -42,6 +42,7 @@ TEST(EditionFiles, TellsTheKindAndTheEditionOfEachFile) {
       {"jigyosyo-2023-10.zip", "JIGYOSYO.CSV", cp932(kOfficeRow), "2019-03-25", HistoryKind::Business},
       // A bare CSV: its columns tell the kind, a date in its name the edition, else its own date.
       {"KEN_ALL-2015-10-26.CSV", nullptr, cp932(kTownRow), "2015-10-26", HistoryKind::Town},
+      {"utf_ken_all-2019-03-22.csv", nullptr, "\xEF\xBB\xBF" + kTownRow, "2019-03-22", HistoryKind::Town},
       {"jigyosyo.csv", nullptr, cp932(kOfficeRow), "2020-06-25", HistoryKind::Business},
   };
   for (const auto& c : cases) {
