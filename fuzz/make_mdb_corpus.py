@@ -51,9 +51,10 @@ SEEDS = {
 }
 
 
-def main(folder):
+def write_seeds(folder, seeds):
+    """Writes each of seeds (name: SQL) as a database file of that name in folder."""
     os.makedirs(folder, exist_ok=True)
-    for name, sql in SEEDS.items():
+    for name, sql in seeds.items():
         path = os.path.join(folder, name)
         if os.path.exists(path):
             os.remove(path)
@@ -66,4 +67,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus/mdb")
+    write_seeds(sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus/mdb", SEEDS)
