@@ -17,9 +17,9 @@
 namespace telmaro::mkdb {
 
 // Most files read at once: each holds its CSV and the text decoded from it (some 30 MB for a
-// town file of the whole country) while it is read; four of them read twelve editions while
+// town file of the whole country) while it is read; three of them read twelve editions while
 // today's records are written.
-inline constexpr size_t kMaxReadingThreads = 4;
+inline constexpr size_t kMaxReadingThreads = 3;
 
 // Fills today's records; runs on a thread of its own, beside the build that writes them.
 using TodayReader = std::function<void(TodayRecords&)>;

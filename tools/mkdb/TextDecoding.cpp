@@ -96,13 +96,25 @@ std::optional<DecodeError> decodeInput(std::string_view bytes, DecodedText& out)
     out.utf8Edition = true;
     return std::nullopt;
   }
-  size_t bad = 0;
-  auto text = codec::decodeCp932(bytes, bad);
-  if (!text) return DecodeError{lineAt(bytes, bad), "invalid Shift_JIS (code page 932) byte sequence"};
-  out.utf8 = std::move(*text);
-  // The decoder makes room for the longest text the bytes could give, three times their size;
-  // the text is read for much longer than it is made, so it keeps only its own size.
-  out.utf8.shrink_to_fit();
+  // A piece at a time, whole lines each (a line feed is never part of a two-byte character):
+  // the decoder makes room for the longest text its bytes could give, three times their size,
+  // where the whole file's text takes about one and a half.
+  constexpr size_t kPiece = size_t{1} << 20;
+  out.utf8.clear();
+  out.utf8.reserve(bytes.size() + bytes.size() / 2);
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = std::min(bytes.size(), start + kPiece);
+    if (end < bytes.size()) {
+      const size_t lineEnd = bytes.rfind('\n', end - 1);
+      end = lineEnd != std::string_view::npos && lineEnd >= start ? lineEnd + 1 : bytes.find('\n', end);
+      if (end == std::string_view::npos) end = bytes.size();
+    }
+    size_t bad = 0;
+    const auto text = codec::decodeCp932(bytes.substr(start, end - start), bad);
+    if (!text) return DecodeError{lineAt(bytes, start + bad), "invalid Shift_JIS (code page 932) byte sequence"};
+    out.utf8 += *text;
+    start = end;
+  }
   out.utf8Edition = false;
   return std::nullopt;
 }
