@@ -121,17 +121,25 @@ DbStatus readRows(Connection& conn, const char* table, const char* columns, Take
   DbResult<bool> present = hasTable(conn, table);
   if (!present) return present.error();
   if (!*present) return std::nullopt;
+  const auto tooMany = [&] {
+    return DbError{kErrWorkLimit, QStringLiteral("%1 の行が多すぎます（%2 行まで読みます）。")
+                                      .arg(QString::fromLatin1(table))
+                                      .arg(kMaxHistoryRows)};
+  };
+  // Counted first, which costs the engine far less than reading the rows.
+  DbResult<Recordset> count = conn.execute(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" LIMIT %2)")
+                                               .arg(QString::fromLatin1(table))
+                                               .arg(kMaxHistoryRows + 1));
+  if (!count) return count.error();
+  if (count->value(0).value_or(QString()).toLongLong() > kMaxHistoryRows) return tooMany();
+  count->close();
   DbResult<Recordset> rs = conn.execute(QStringLiteral("SELECT %1 FROM \"%2\" LIMIT %3")
                                             .arg(QString::fromLatin1(columns), QString::fromLatin1(table))
                                             .arg(kMaxHistoryRows + 1));
   if (!rs) return rs.error();
   qint64 rows = 0;
   while (!rs->eof()) {
-    if (++rows > kMaxHistoryRows) {
-      return DbError{kErrWorkLimit, QStringLiteral("%1 の行が多すぎます（%2 行まで読みます）。")
-                                        .arg(QString::fromLatin1(table))
-                                        .arg(kMaxHistoryRows)};
-    }
+    if (++rows > kMaxHistoryRows) return tooMany();  // a table that grew meanwhile
     RowReader row(*rs);
     take(row);
     if (DbStatus failed = rs->moveNext()) return failed;
