@@ -15,26 +15,12 @@ namespace {
 
 using telmaro::test::TempDir;
 
-// The bundled database with its history, built once for the tests of this file.
-const History& bundledHistory(BuildResult* result = nullptr) {
-  static TempDir dir;
-  static BuildResult built;
-  static const History history = [] {
-    const std::string out = dir.file("TELMARO.MDB").toStdString();
-    built = test::buildBundled(out, "ken_all.zip", true);
-    std::string error;
-    auto read = readHistoryOf(out, error);
-    return read ? *read : History{};
-  }();
-  if (result) *result = built;
-  return history;
-}
-
-TEST(BundledHistory, HoldsEveryEarlierEdition) {
-  BuildResult result;
-  const History& h = bundledHistory(&result);
-  ASSERT_EQ(result.error, std::nullopt);
-  ASSERT_EQ(h.editions.size(), 12u);
+// The editions of data/history, and how much of them the tables hold.
+void expectEveryEarlierEdition(const History& h, const BuildResult& result) {
+  if (h.editions.size() != 12u) {
+    ADD_FAILURE() << h.editions.size() << " editions";
+    return;
+  }
   EXPECT_EQ(h.editions.front().edition, "2015-10-26");
   EXPECT_EQ(h.editions.front().file, "ken_all-2015-10.zip");
   EXPECT_EQ(h.editions.front().sha256, "6a0c64539290378ca2cda57869c30a1c50c26b53ef81a1a286495ae42d215b05");
@@ -50,8 +36,8 @@ TEST(BundledHistory, HoldsEveryEarlierEdition) {
   EXPECT_GT(result.history.decided * 100, result.history.codes * 90);
 }
 
-TEST(BundledHistory, FollowsFormerMunicipalityNamesToTodays) {
-  const History& h = bundledHistory();
+// 篠山市's rename, 那珂川町's and 富谷町's new cities, 浜松市's wards of 2023 in those of 2024.
+void expectFormerMunicipalityNamesFollowedToTodays(const History& h) {
   // Each former name's rows: today's name and how many of its records went there, most first.
   const auto targets = [&](const char* prefecture, const char* oldName) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -85,8 +71,9 @@ TEST(BundledHistory, FollowsFormerMunicipalityNamesToTodays) {
   }
 }
 
-TEST(BundledHistory, KnowsRetiredCodesAndFormerTowns) {
-  const History& h = bundledHistory();
+// Codes retired since the editions (a town's, a catch-all's, a building floor's, an office's)
+// with today's code for their address, and a town under its former name.
+void expectRetiredCodesAndFormerTowns(const History& h) {
   const auto code = [&](const char* wanted) -> const RetiredCode* {
     const auto it = std::find_if(h.codes.begin(), h.codes.end(), [&](const RetiredCode& c) { return c.code == wanted; });
     return it == h.codes.end() ? nullptr : &*it;
@@ -110,7 +97,10 @@ TEST(BundledHistory, KnowsRetiredCodesAndFormerTowns) {
   };
   for (const auto& c : cases) {
     const RetiredCode* r = code(c.code);
-    ASSERT_NE(r, nullptr) << c.code;
+    if (!r) {
+      ADD_FAILURE() << c.code << " is no retired code";
+      continue;
+    }
     EXPECT_EQ(r->kind, c.kind) << c.code;
     EXPECT_EQ((r->municipality + u' ' + r->town + u' ' + r->business).toStdString(), c.address) << c.code;
     EXPECT_EQ(r->lastEdition, c.lastEdition) << c.code;
@@ -120,14 +110,43 @@ TEST(BundledHistory, KnowsRetiredCodesAndFormerTowns) {
   EXPECT_EQ(code("9820046"), nullptr);
 
   const auto town = std::find_if(h.towns.begin(), h.towns.end(), [](const FormerTown& t) { return t.town == u"厚田区厚田"; });
-  ASSERT_NE(town, h.towns.end());
-  EXPECT_EQ(town->municipality, "石狩市");
-  EXPECT_EQ(town->code, "0613601");
-  ASSERT_EQ(town->today.size(), 1u);
-  EXPECT_EQ(town->today[0].town, "厚田");
+  if (town == h.towns.end()) {
+    ADD_FAILURE() << "厚田区厚田 is no former town";
+  } else {
+    EXPECT_EQ(town->municipality, "石狩市");
+    EXPECT_EQ(town->code, "0613601");
+    EXPECT_EQ(town->today.size(), 1u);
+    if (!town->today.empty()) {
+      EXPECT_EQ(town->today[0].town, "厚田");
+    }
+  }
   // The towns of 浜松市's old wards live on under the new ones: none is a former town.
   EXPECT_TRUE(std::none_of(h.towns.begin(), h.towns.end(),
                            [](const FormerTown& t) { return t.municipalityThen == u"浜松市中区"; }));
+}
+
+// One build of the whole country with its history (it takes some hundreds of megabytes and most
+// of a second, more under the sanitizers), for every check of this file.
+TEST(BundledHistory, HoldsTheEarlierEditionsWithWhatIsKnownOfThem) {
+  TempDir dir;
+  const std::string out = dir.file("TELMARO.MDB").toStdString();
+  const BuildResult result = test::buildBundled(out, "ken_all.zip", true);
+  ASSERT_EQ(result.error, std::nullopt);
+  std::string error;
+  const auto history = readHistoryOf(out, error);
+  ASSERT_TRUE(history) << error;
+  {
+    SCOPED_TRACE("editions");
+    expectEveryEarlierEdition(*history, result);
+  }
+  {
+    SCOPED_TRACE("former municipality names");
+    expectFormerMunicipalityNamesFollowedToTodays(*history);
+  }
+  {
+    SCOPED_TRACE("retired codes and former towns");
+    expectRetiredCodesAndFormerTowns(*history);
+  }
 }
 
 }  // namespace
