@@ -1,0 +1,37 @@
+// What the server answers for each path and method: the look-up API, the zipcloud-compatible
+// search, the database's information, the health check and the web page; the CORS headers for
+// the origins the command line allows, and a JSON error for everything else.
+#pragma once
+
+#include "server/HttpMessage.h"
+
+#include <string>
+#include <vector>
+
+namespace telmaro::server {
+
+class ServedDatabase;
+
+// The most query lines one POST /api/v1/lookup may hold.
+inline constexpr std::size_t kMaxPostLines = 100'000;
+
+struct RouteOptions {
+  std::vector<std::string> allowedOrigins;  // "*" allows every origin
+};
+
+class ServerRoutes {
+ public:
+  ServerRoutes(const ServedDatabase& data, RouteOptions options);
+
+  // The answer to request. Never throws for anything a client sends.
+  HttpReply handle(const HttpRequest& request) const;
+
+ private:
+  HttpReply route(const HttpRequest& request) const;
+  void addCors(const HttpRequest& request, HttpReply& reply, bool preflight) const;
+
+  const ServedDatabase& data_;
+  RouteOptions options_;
+};
+
+}  // namespace telmaro::server
