@@ -76,7 +76,7 @@ HttpReply postLookup(const HttpRequest& request, const AddressIndex& index) {
     return errorReply(415, "unsupported-media-type", "本文は text/plain（UTF-8）で、1行に1件の検索文字列を送ってください。");
   }
   QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)check.decode(QByteArrayView(request.body.data(), qsizetype(request.body.size())));
+  const QString decoded = check.decode(QByteArrayView(request.body.data(), qsizetype(request.body.size())));
   if (check.hasError()) return errorReply(400, "bad-utf8", "本文が UTF-8 の文字として読めません。");
   const std::size_t lines = std::size_t(std::count(request.body.begin(), request.body.end(), '\n')) +
                             (!request.body.empty() && request.body.back() != '\n' ? 1 : 0);
