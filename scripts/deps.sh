@@ -9,6 +9,10 @@ packages=(
   openssl  # the download tests make a self-signed certificate
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3  # the look-up benchmark's baseline: the sqlite3 shell
+  libboost-dev  # telmaro-server's HTTP library, Boost.Beast (header-only)
+  chromium chromium-driver python3-selenium  # the server's web page tested in headless Chromium
+  wrk  # the server's benchmark
+  systemd  # systemd-analyze verify for the server's unit
   fonts-ipafont-gothic
   qt6-translations-l10n  # Qt's own texts (a text box's context menu, the file dialog) in Japanese
   librsvg2-bin help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian
