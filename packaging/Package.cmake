@@ -16,8 +16,10 @@ one to the clipboard.
 
 The package holds the program, the database built from Japan Post's data,
 telmaro-lookup, which finds the postal codes of whole addresses on the
-command line, and telmaro-mkdb, which builds a fresh database from Japan
-Post's current downloads (ken_all.zip, jigyosyo.zip).]])
+command line, telmaro-server, which serves the same look-up over HTTP (a JSON
+API, a zipcloud-compatible search and a web page in Japanese) with a systemd
+unit that is installed but not enabled, and telmaro-mkdb, which builds a fresh
+database from Japan Post's current downloads (ken_all.zip, jigyosyo.zip).]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY telmaro)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

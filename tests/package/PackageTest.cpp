@@ -97,6 +97,8 @@ TEST_F(Package, HoldsTheProgramsDataMenuEntryIconsAndManualPages) {
       "/usr/bin/telmaro",
       "/usr/bin/telmaro-mkdb",
       "/usr/bin/telmaro-lookup",
+      "/usr/bin/telmaro-server",
+      "/usr/lib/systemd/system/telmaro-server.service",
       "/usr/share/telmaro/TELMARO.MDB",
       "/usr/share/applications/jp.vornesk.telmaro.desktop",
       "/usr/share/metainfo/jp.vornesk.telmaro.metainfo.xml",
@@ -107,6 +109,8 @@ TEST_F(Package, HoldsTheProgramsDataMenuEntryIconsAndManualPages) {
       "/usr/share/man/ja/man1/telmaro-mkdb.1.gz",
       "/usr/share/man/man1/telmaro-lookup.1.gz",
       "/usr/share/man/ja/man1/telmaro-lookup.1.gz",
+      "/usr/share/man/man1/telmaro-server.1.gz",
+      "/usr/share/man/ja/man1/telmaro-server.1.gz",
       "/usr/share/doc/telmaro/copyright",
       "/usr/share/doc/telmaro/changelog.gz",
   };
@@ -185,6 +189,10 @@ TEST_F(Package, TheProgramsAnswerHelpAndVersionWithoutADisplayInTheLocalesLangua
       {"telmaro", "--help", english, "Usage: telmaro"},
       {"telmaro-mkdb", "--help", english, "Usage: telmaro-mkdb"},
       {"telmaro-lookup", "--help", english, "Usage: telmaro-lookup"},
+      {"telmaro-server", "--version", japanese, "telmaro-server 1.0.0\n"},
+      {"telmaro-server", "--help", {}, "Usage: telmaro-server"},
+      {"telmaro-server", "--help", japanese, "使い方: telmaro-server"},
+      {"telmaro-server", "--help", english, "Usage: telmaro-server"},
   };
   for (const Case& c : cases) {
     QProcess process;
@@ -217,7 +225,7 @@ TEST_F(Package, JapaneseManualPagesReadAsWholeSentences) {
     for (const QChar c : line) n += c.unicode() >= 0x1100 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 2 : 1;
     return n;
   };
-  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup"}) {
+  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup", "telmaro-server"}) {
     const QString page = unpacked.root() + "/usr/share/man/ja/man1/" + program + ".1.gz";
     QProcess man;
     QProcessEnvironment env;
@@ -253,7 +261,7 @@ TEST_F(Package, ManualPagesGiveEveryUsageFormInTheirSynopsis) {
   const Unpacked& unpacked = Unpacked::get();
   ASSERT_TRUE(unpacked.ok());
   const QString usr = unpacked.root() + "/usr";
-  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup"}) {
+  for (const QString program : {"telmaro", "telmaro-mkdb", "telmaro-lookup", "telmaro-server"}) {
     QProcess process;
     QProcessEnvironment env;  // no display: --help answers before a window is needed
     env.insert("PATH", "/usr/bin:/bin");
@@ -285,6 +293,32 @@ TEST_F(Package, ManualPagesGiveEveryUsageFormInTheirSynopsis) {
           << page.toStdString();
     }
   }
+}
+
+// The server's unit passes systemd-analyze verify. The analyzer checks that the program it starts
+// is there, so the unpacked unit is verified with its program's path in the unpacked tree (the
+// rest of its text as the package has it), and without looking for a manual page that is not
+// installed. It is not enabled: the package holds no link to it and no maintainer script.
+TEST_F(Package, TheServersUnitVerifiesAndIsNotEnabled) {
+  const Unpacked& unpacked = Unpacked::get();
+  ASSERT_TRUE(unpacked.ok());
+  const QString unit = unpacked.root() + "/usr/lib/systemd/system/telmaro-server.service";
+  const QString text = QString::fromUtf8(readFile(unit));
+  ASSERT_TRUE(text.contains("\nExecStart=/usr/bin/telmaro-server --db /usr/share/telmaro/TELMARO.MDB --listen 127.0.0.1:8080\n"))
+      << text.toStdString();
+  for (const char* line : {"DynamicUser=yes", "ProtectSystem=strict", "NoNewPrivileges=yes", "PrivateTmp=yes",
+                           "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX", "WantedBy=multi-user.target"}) {
+    EXPECT_TRUE(text.contains(QStringLiteral("\n%1\n").arg(QString::fromLatin1(line)))) << line;
+  }
+  test::TempDir dir;
+  QString local = text;
+  local.replace("ExecStart=/usr/bin/telmaro-server", "ExecStart=" + unpacked.root() + "/usr/bin/telmaro-server");
+  test::writeFile(dir.file("telmaro-server.service"), local.toUtf8());
+  const ToolRun verify = run("systemd-analyze", {"verify", "--man=no", dir.file("telmaro-server.service")});
+  EXPECT_EQ(verify.status, 0) << verify.out.toStdString();
+  EXPECT_EQ(verify.out.trimmed(), "") << verify.out.toStdString();
+  const ToolRun control = run("dpkg-deb", {"-I", deb_});
+  EXPECT_FALSE(control.out.contains("postinst")) << control.out.toStdString();
 }
 
 // Every entry under dir with its size and modification time.
