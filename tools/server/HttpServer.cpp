@@ -1,5 +1,7 @@
-// The connections, through Boost.Beast: one io_context run by the pool's threads, each
-// connection on a strand of its own, reading one request at a time and answering it in order.
+// The connections, through Boost.Beast: the listening socket on an io_context of its own, and
+// each accepted connection handed in turn to one of the pool's threads, each of which runs an
+// io_context of its own, so that a connection lives on one thread and the threads share no queue.
+// A connection reads one request at a time and answers it in order.
 #include "server/HttpServer.h"
 
 #include "server/ErrorReply.h"
@@ -9,7 +11,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -36,7 +37,10 @@ struct HttpServer::State {
   // Declared before the io_context, so that it outlives the connections the io_context's
   // pending handlers still hold when it is destroyed.
   std::atomic<int> open{0};
-  net::io_context ioc;
+  net::io_context ioc;  // the listening socket's
+  std::vector<std::unique_ptr<net::io_context>> workers;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;  // keeps the workers running
+  std::size_t nextWorker = 0;
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> acceptPause;
   std::vector<std::thread> threads;
@@ -44,6 +48,18 @@ struct HttpServer::State {
   unsigned short port = 0;
 
   void accept();
+  // The io_context the next connection goes to: the workers' in turn, or the listener's own
+  // when there are none.
+  net::io_context& nextContext() {
+    if (workers.empty()) return ioc;
+    return *workers[nextWorker++ % workers.size()];
+  }
+  // Makes threads workers, each on a thread of its own.
+  void startWorkers(int threads);
+  void stopAll() {
+    ioc.stop();
+    for (auto& w : workers) w->stop();
+  }
 };
 
 namespace {
@@ -220,7 +236,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::State::accept() {
-  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor->async_accept(nextContext(), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (ec) {
       // Out of descriptors or memory for a moment: try again a little later rather than spin.
@@ -268,6 +284,15 @@ std::optional<std::string> HttpServer::listen(const std::string& address, unsign
 
 unsigned short HttpServer::port() const { return state_->port; }
 
+void HttpServer::State::startWorkers(int count) {
+  std::lock_guard lock(threadsMutex);
+  for (int i = 0; i < count; ++i) {
+    workers.push_back(std::make_unique<net::io_context>(1));
+    busy.push_back(net::make_work_guard(*workers.back()));
+  }
+  for (auto& w : workers) threads.emplace_back([context = w.get()] { context->run(); });
+}
+
 void HttpServer::run(int threads, bool stopOnSignals) {
   std::optional<net::signal_set> signals;
   if (stopOnSignals) {
@@ -276,19 +301,21 @@ void HttpServer::run(int threads, bool stopOnSignals) {
       if (!ec) stop();
     });
   }
-  start(threads - 1);
+  state_->startWorkers(threads);
   state_->ioc.run();
+  stop();
   std::lock_guard lock(state_->threadsMutex);
   for (std::thread& t : state_->threads) t.join();
   state_->threads.clear();
 }
 
 void HttpServer::start(int threads) {
+  state_->startWorkers(threads);
   std::lock_guard lock(state_->threadsMutex);
-  for (int i = 0; i < threads; ++i) state_->threads.emplace_back([state = state_.get()] { state->ioc.run(); });
+  state_->threads.emplace_back([state = state_.get()] { state->ioc.run(); });
 }
 
-void HttpServer::stop() { state_->ioc.stop(); }
+void HttpServer::stop() { state_->stopAll(); }
 
 int HttpServer::openConnections() const { return state_->open.load(); }
 

@@ -4,8 +4,9 @@
 // gets through handed to one handler as an HttpRequest.
 //
 // The handler runs on the connection's thread of the pool and may be called on several threads
-// at once. What the connection layer answers itself (400, 408, 413, 414, 431, 503) it answers
-// with the JSON of ErrorReply and closes the connection after.
+// at once. What the connection layer answers itself (400, 413, 414, 431, 503) it answers with the
+// JSON of ErrorReply and closes the connection after; a client too slow for its time limit is
+// closed without an answer.
 #pragma once
 
 #include "server/HttpMessage.h"
@@ -45,10 +46,12 @@ class HttpServer {
   // The port listened on, once listen() succeeded.
   unsigned short port() const;
 
-  // Serves on threads threads until stop() or SIGINT/SIGTERM (when stopOnSignals); blocks.
+  // Serves on threads threads (each connection on one of them, in turn; the calling thread
+  // accepts) until stop() or SIGINT/SIGTERM (when stopOnSignals); blocks.
   void run(int threads, bool stopOnSignals);
 
-  // Serves on threads threads of its own and returns at once; stop() or the destructor ends them.
+  // Serves on threads threads of its own and one that accepts, and returns at once; stop() or
+  // the destructor ends them.
   void start(int threads);
 
   // Stops serving: open connections are closed, run() returns. Safe from any thread, twice.

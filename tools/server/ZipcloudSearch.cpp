@@ -2,12 +2,9 @@
 #include "server/ZipcloudSearch.h"
 
 #include "address/AddressIndex.h"
-#include "input/WidthForms.h"
+#include "server/JsonText.h"
 #include "server/RequestTarget.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -45,57 +42,86 @@ bool isFunctionName(QStringView name) {
   return !start;
 }
 
-struct Answer {
-  std::optional<QString> message;  // set for a wrong parameter
-  QJsonValue results;              // null or an array
-};
+// Half-width katakana as full-width, each kana and its voicing mark one letter (ｼﾞ is ジ): the
+// compatibility decomposition, which for the database's kana fields (kana, long vowel marks,
+// ASCII digits and marks) changes nothing else.
+QString fullWidthKana(const QString& kana) { return kana.normalized(QString::NormalizationForm_KC); }
 
-QJsonObject resultOf(const AddressCandidate& c) {
-  QJsonObject r;
-  r.insert(QStringLiteral("address1"), c.prefecture);
-  r.insert(QStringLiteral("address2"), c.city);
-  r.insert(QStringLiteral("address3"), c.town);
-  r.insert(QStringLiteral("kana1"), katakanaForm(c.prefectureKana));
-  r.insert(QStringLiteral("kana2"), katakanaForm(c.cityKana));
-  r.insert(QStringLiteral("kana3"), katakanaForm(c.townKana));
-  const int pref = c.cityCode / 1000;
-  r.insert(QStringLiteral("prefcode"), QString::number(pref));
-  r.insert(QStringLiteral("zipcode"), c.code);
-  return r;
+void appendResult(std::string& out, const AddressCandidate& c) {
+  const auto field = [&](const char* name, QStringView value, bool last = false) {
+    out += '"';
+    out += name;
+    out += "\":";
+    appendJsonString(out, value);
+    if (!last) out += ',';
+  };
+  out += '{';
+  field("address1", c.prefecture);
+  field("address2", c.city);
+  field("address3", c.town);
+  field("kana1", fullWidthKana(c.prefectureKana));
+  field("kana2", fullWidthKana(c.cityKana));
+  field("kana3", fullWidthKana(c.townKana));
+  field("prefcode", QString::number(c.cityCode / 1000));
+  field("zipcode", c.code, true);
+  out += '}';
 }
 
-Answer answerFor(const RequestTarget& target, const AddressIndex& index) {
+// {"message":null|"...","results":null|[...],"status":200|400}
+std::string answerJson(const QString* message, const std::string* results) {
+  std::string out = "{\"message\":";
+  if (message) {
+    appendJsonString(out, *message);
+  } else {
+    out += "null";
+  }
+  out += ",\"results\":";
+  out += results ? *results : std::string("null");
+  out += message ? ",\"status\":400}" : ",\"status\":200}";
+  return out;
+}
+
+std::string wrongParameter(const char* message) {
+  const QString text = QString::fromUtf8(message);
+  return answerJson(&text, nullptr);
+}
+
+std::string answerFor(const RequestTarget& target, const AddressIndex& index) {
   const std::optional<QString> zipcode = target.param(u"zipcode");
-  if (!zipcode || zipcode->isEmpty()) return {QString::fromUtf8(kNoZipcodeMessage), QJsonValue()};
+  if (!zipcode || zipcode->isEmpty()) return wrongParameter(kNoZipcodeMessage);
   QString digits;
   for (QChar q : *zipcode) {
     const int d = digitOf(q.unicode());
     if (d >= 0) {
       digits += QChar(u'0' + d);
     } else if (!isHyphen(q.unicode())) {
-      return {QString::fromUtf8(kZipcodeNotDigitsMessage), QJsonValue()};
+      return wrongParameter(kZipcodeNotDigitsMessage);
     }
   }
-  if (digits.size() != 7) return {QString::fromUtf8(kZipcodeLengthMessage), QJsonValue()};
+  if (digits.size() != 7) return wrongParameter(kZipcodeLengthMessage);
   int limit = kDefaultLimit;
   if (const std::optional<QString> given = target.param(u"limit")) {
     bool allDigits = !given->isEmpty();
     for (QChar q : *given) allDigits = allDigits && q >= u'0' && q <= u'9';
-    if (!allDigits) return {QString::fromUtf8(kLimitNotDigitsMessage), QJsonValue()};
+    if (!allDigits) return wrongParameter(kLimitNotDigitsMessage);
     bool ok = false;
     limit = given->size() > 6 ? 1'000'000 : given->toInt(&ok);
-    if (given->size() <= 6 && (!ok || limit < 1)) return {QString::fromUtf8(kLimitValueMessage), QJsonValue()};
+    if (given->size() <= 6 && (!ok || limit < 1)) return wrongParameter(kLimitValueMessage);
   }
   const AddressAnswer answer = index.resolve(digits);
-  if (answer.level != AddressLevel::Code || answer.candidates.empty()) return {std::nullopt, QJsonValue()};
-  QJsonArray results;
-  for (const AddressCandidate& c : answer.candidates) {
-    if (results.size() >= limit) break;
-    if (c.code != digits) continue;
-    results.append(resultOf(c));
+  std::string results;
+  int count = 0;
+  if (answer.level == AddressLevel::Code) {
+    for (const AddressCandidate& c : answer.candidates) {
+      if (count >= limit) break;
+      if (c.code != digits) continue;
+      results += count++ ? "," : "[";
+      appendResult(results, c);
+    }
   }
-  if (results.isEmpty()) return {std::nullopt, QJsonValue()};
-  return {std::nullopt, results};
+  if (count == 0) return answerJson(nullptr, nullptr);
+  results += ']';
+  return answerJson(nullptr, &results);
 }
 
 }  // namespace
@@ -104,25 +130,16 @@ HttpReply zipcloudSearch(const RequestTarget& target, const AddressIndex& index)
   const std::optional<QString> callback = target.param(u"callback");
   HttpReply reply;
   if (callback && !isFunctionName(*callback)) {
-    QJsonObject o;
-    o.insert(QStringLiteral("message"), QString::fromUtf8(kCallbackMessage));
-    o.insert(QStringLiteral("results"), QJsonValue());
-    o.insert(QStringLiteral("status"), 400);
     reply.status = 400;
-    reply.body = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+    reply.body = wrongParameter(kCallbackMessage);
     return reply;
   }
-  const Answer answer = answerFor(target, index);
-  QJsonObject o;
-  o.insert(QStringLiteral("message"), answer.message ? QJsonValue(*answer.message) : QJsonValue());
-  o.insert(QStringLiteral("results"), answer.results);
-  o.insert(QStringLiteral("status"), answer.message ? 400 : 200);
-  const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+  std::string json = answerFor(target, index);
   if (callback) {
     reply.contentType = "text/javascript; charset=utf-8";
-    reply.body = callback->toStdString() + "(" + json.toStdString() + ")";
+    reply.body = callback->toStdString() + "(" + json + ")";
   } else {
-    reply.body = json.toStdString();
+    reply.body = std::move(json);
   }
   return reply;
 }
