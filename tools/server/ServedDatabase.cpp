@@ -3,6 +3,7 @@
 
 #include "address/AddressIndex.h"
 #include "db/Database.h"
+#include "db/HistoryTables.h"
 #include "lookup/DatabaseChoice.h"
 
 #include <QDateTime>
@@ -33,6 +34,27 @@ std::vector<std::pair<QString, QString>> infoEntries(const QString& path) {
   return entries;
 }
 
+// The earlier editions the database's history was made from, oldest first; none when the file
+// has no history or it cannot be read (the look-ups do not depend on it).
+QJsonArray historyEditions(const QString& path) {
+  QJsonArray list;
+  Connection connection;
+  if (connection.open(path)) return list;
+  const DbResult<History> history = readHistory(connection);
+  if (!history) return list;
+  for (const HistoryEdition& e : history->editions) {
+    QJsonObject o;
+    o.insert(QStringLiteral("edition"), e.edition);
+    o.insert(QStringLiteral("kind"), historyKindName(e.kind));
+    o.insert(QStringLiteral("file"), e.file);
+    o.insert(QStringLiteral("size"), e.size);
+    o.insert(QStringLiteral("sha256"), e.sha256);
+    o.insert(QStringLiteral("records"), e.records);
+    list.append(o);
+  }
+  return list;
+}
+
 bool isEditionDate(const QString& text) {
   return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
@@ -43,7 +65,7 @@ std::string infoJson(const DataSnapshot& snapshot, const std::vector<std::pair<Q
   QJsonObject info;
   info.insert(QStringLiteral("edition"), snapshot.edition ? QJsonValue(*snapshot.edition) : QJsonValue());
   info.insert(QStringLiteral("records"), qint64(snapshot.index->recordCount()));
-  info.insert(QStringLiteral("history"), QJsonArray());
+  info.insert(QStringLiteral("history"), historyEditions(snapshot.path));
   std::map<QString, QJsonObject> sources;
   std::vector<QString> order;
   for (const auto& [key, value] : entries) {

@@ -4,6 +4,7 @@
 #include "ServerFixtures.h"
 
 #include "address/AddressIndex.h"
+#include "db/HistoryTables.h"
 #include "lookup/AnswerLines.h"
 
 #include <QJsonArray>
@@ -135,6 +136,33 @@ TEST(ServerRoutes, InfoHealthAndThePage) {
   EXPECT_TRUE(info.value("history").isArray());
   EXPECT_TRUE(info.value("sources").toArray().isEmpty());
   EXPECT_EQ(r.get("/healthz").body, "{\"status\":\"ok\",\"edition\":null}\n");
+
+  // A database with its edition, its sources and a history of two earlier editions.
+  telmaro::test::TempDir dir;
+  const QString path = dir.file(QStringLiteral("TELMARO.MDB"));
+  telmaro::test::makeDatabase(
+      path, telmaro::test::smallPostalData() + historySchema() +
+                "CREATE TABLE TELMARO_INFO (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                "INSERT INTO TELMARO_INFO VALUES ('edition', '2026-05-26'), ('ken_all.file', 'ken_all.zip'),"
+                " ('ken_all.size', '1694790'), ('ken_all.sha256', 'ab12'), ('builder', 'telmaro-mkdb 1.0.0');"
+                "INSERT INTO HISTORY_EDITIONS VALUES ('2023-10-23', 'town', 'ken_all-2023-10.zip', 1692495, '" + QString(64, u'c') + "', 124665),"
+                " ('2024-11-26', 'business', 'jigyosyo-2024-11.zip', 770000, '" + QString(64, u'e') + "', 22400);");
+  QString error;
+  const std::shared_ptr<const DataSnapshot> full = readSnapshot(path, error);
+  ASSERT_TRUE(full) << error.toStdString();
+  const QJsonObject fullInfo = QJsonDocument::fromJson(QByteArray::fromStdString(full->infoJson)).object();
+  EXPECT_EQ(fullInfo.value("edition").toString(), "2026-05-26");
+  EXPECT_EQ(fullInfo.value("builder").toString(), "telmaro-mkdb 1.0.0");
+  const QJsonArray sources = fullInfo.value("sources").toArray();
+  ASSERT_EQ(sources.size(), 1);
+  EXPECT_EQ(sources[0].toObject().value("sha256").toString(), "ab12");
+  EXPECT_EQ(sources[0].toObject().value("size").toInteger(), 1694790);
+  const QJsonArray history = fullInfo.value("history").toArray();
+  ASSERT_EQ(history.size(), 2) << full->infoJson;
+  EXPECT_EQ(history[0].toObject().value("edition").toString(), "2023-10-23");
+  EXPECT_EQ(history[0].toObject().value("kind").toString(), "town");
+  EXPECT_EQ(history[1].toObject().value("file").toString(), "jigyosyo-2024-11.zip");
+  EXPECT_EQ(history[1].toObject().value("records").toInteger(), 22400);
 
   for (const char* path : {"/", "/index.html", "/app.js", "/style.css"}) {
     const HttpReply page = r.get(path);
