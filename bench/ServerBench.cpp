@@ -16,6 +16,7 @@
 // and most, and the last.
 //
 // `server_bench --floor PORT SIZE THREADS` is the floor's process.
+#include "ServerFixtures.h"
 #include "server/HttpServer.h"
 
 #include <boost/asio/connect.hpp>
@@ -96,35 +97,12 @@ void stopProcess(pid_t pid) {
   ::waitpid(pid, &status, 0);
 }
 
-unsigned short freePort() {
-  net::io_context ioc;
-  std::mt19937 random(std::random_device{}());
-  for (int i = 0; i < 1000; ++i) {
-    const auto port = static_cast<unsigned short>(18000 + random() % 1000);
-    tcp::acceptor acceptor(ioc);
-    beast::error_code ec;
-    acceptor.open(tcp::v4(), ec);
-    acceptor.bind(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
-    if (!ec) return port;
-  }
-  std::fprintf(stderr, "no free port between 18000 and 18999\n");
-  std::exit(1);
-}
+using telmaro::server::test::freePort;
 
 // One GET on a connection of its own: the body, or "" when it fails.
 std::string fetch(unsigned short port, const std::string& target) {
-  net::io_context ioc;
-  tcp::socket socket(ioc);
-  beast::error_code ec;
-  socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
-  if (ec) return {};
-  http::request<http::empty_body> req(http::verb::get, target, 11);
-  req.set(http::field::host, "127.0.0.1");
-  http::write(socket, req, ec);
-  beast::flat_buffer buffer;
-  http::response<http::string_body> res;
-  http::read(socket, buffer, res, ec);
-  return ec ? std::string() : res.body();
+  const telmaro::server::test::Response r = telmaro::server::test::request(port, "GET", target);
+  return r.status == 200 ? r.body : std::string();
 }
 
 void waitUntilServing(unsigned short port) {

@@ -46,39 +46,18 @@ SharedNames sharedNames(const AddressAnswer& answer) {
   return shared;
 }
 
-}  // namespace
-
-AnswerLines::AnswerLines(Form form) : form_(form), encoder_(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless) {}
-
-void AnswerLines::append(std::string& out, QStringView input, const AddressAnswer& answer) {
-  if (form_ == Form::Json) {
-    appendJson(out, input, answer);
-  } else {
-    appendPlain(out, input, answer);
-  }
-  out += '\n';
-}
-
-void AnswerLines::utf8(std::string& out, QStringView text) {
+void appendUtf8(std::string& out, QStringView text, QStringEncoder& encoder) {
   if (text.isEmpty()) return;
   const std::size_t old = out.size();
-  out.resize(old + std::size_t(encoder_.requiredSpace(text.size())));
-  char* end = encoder_.appendToBuffer(out.data() + old, text);
+  out.resize(old + std::size_t(encoder.requiredSpace(text.size())));
+  char* end = encoder.appendToBuffer(out.data() + old, text);
   out.resize(std::size_t(end - out.data()));
 }
 
-void AnswerLines::plainColumn(std::string& out, QStringView text) {
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!isControl(text[i].unicode())) continue;
-    utf8(out, text.sliced(from, i - from));
-    out += ' ';
-    from = i + 1;
-  }
-  utf8(out, text.sliced(from));
-}
+}  // namespace
 
-void AnswerLines::jsonString(std::string& out, QStringView text) {
+void appendJsonString(std::string& out, QStringView text) {
+  thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
   out += '"';
   qsizetype from = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -86,7 +65,7 @@ void AnswerLines::jsonString(std::string& out, QStringView text) {
     // U+FEFF is escaped as well: a decoder of UTF-8 may take one that begins a string's text
     // for a byte-order mark and drop it (Qt's does).
     if (!isControl(c) && c != u'"' && c != u'\\' && c != u'\uFEFF') continue;
-    utf8(out, text.sliced(from, i - from));
+    appendUtf8(out, text.sliced(from, i - from), encoder);
     from = i + 1;
     switch (c) {
       case u'"': out += "\\\""; break;
@@ -101,9 +80,35 @@ void AnswerLines::jsonString(std::string& out, QStringView text) {
       }
     }
   }
-  utf8(out, text.sliced(from));
+  appendUtf8(out, text.sliced(from), encoder);
   out += '"';
 }
+
+AnswerLines::AnswerLines(Form form) : form_(form), encoder_(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless) {}
+
+void AnswerLines::append(std::string& out, QStringView input, const AddressAnswer& answer) {
+  if (form_ == Form::Json) {
+    appendJson(out, input, answer);
+  } else {
+    appendPlain(out, input, answer);
+  }
+  out += '\n';
+}
+
+void AnswerLines::utf8(std::string& out, QStringView text) { appendUtf8(out, text, encoder_); }
+
+void AnswerLines::plainColumn(std::string& out, QStringView text) {
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isControl(text[i].unicode())) continue;
+    utf8(out, text.sliced(from, i - from));
+    out += ' ';
+    from = i + 1;
+  }
+  utf8(out, text.sliced(from));
+}
+
+void AnswerLines::jsonString(std::string& out, QStringView text) { appendJsonString(out, text); }
 
 void AnswerLines::appendPlain(std::string& out, QStringView input, const AddressAnswer& answer) {
   const SharedNames names = sharedNames(answer);

@@ -12,6 +12,10 @@
 
 namespace telmaro::lookup {
 
+// Appends text to out as a JSON string, quotes included, as the Json form writes every text:
+// '"', '\' and control characters escaped, the rest as UTF-8.
+void appendJsonString(std::string& out, QStringView text);
+
 class AnswerLines {
  public:
   enum class Form { Plain, Json };

@@ -2,7 +2,7 @@
 #include "server/ZipcloudSearch.h"
 
 #include "address/AddressIndex.h"
-#include "server/JsonText.h"
+#include "lookup/AnswerLines.h"
 #include "server/RequestTarget.h"
 
 
@@ -10,6 +10,8 @@
 
 namespace telmaro::server {
 namespace {
+
+using lookup::appendJsonString;
 
 constexpr int kDefaultLimit = 20;
 constexpr qsizetype kMaxCallback = 128;
