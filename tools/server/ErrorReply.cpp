@@ -49,4 +49,10 @@ HttpReply tooManyConnectionsReply() {
   return reply;
 }
 
+HttpReply busyReply() {
+  HttpReply reply = errorReply(503, "busy", "ほかの大きな要求を処理中です。しばらくしてからもう一度お試しください。");
+  reply.headers.emplace_back("Retry-After", "1");
+  return reply;
+}
+
 }  // namespace telmaro::server

@@ -17,5 +17,6 @@ HttpReply bodyTooLargeReply(std::size_t limit);    // 413 "body-too-large"
 HttpReply targetTooLongReply(std::size_t limit);   // 414 "uri-too-long"
 HttpReply headersTooLargeReply(std::size_t limit); // 431 "headers-too-large"
 HttpReply tooManyConnectionsReply();               // 503 "too-many-connections"
+HttpReply busyReply();                             // 503 "busy": too much under way to take this request now
 
 }  // namespace telmaro::server

@@ -37,6 +37,7 @@ struct HttpServer::State {
   // Declared before the io_context, so that it outlives the connections the io_context's
   // pending handlers still hold when it is destroyed.
   std::atomic<int> open{0};
+  std::atomic<std::size_t> bodyBytes{0};  // reserved by the POST bodies being read or held
   net::io_context ioc;  // the listening socket's
   std::vector<std::unique_ptr<net::io_context>> workers;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;  // keeps the workers running
@@ -89,6 +90,7 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().set_option(tcp::no_delay(true), ignored);
   }
   ~Session() {
+    release();
     if (counted_) --state_.open;
   }
 
@@ -118,6 +120,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (req.target().size() > limits().maxTarget) return send(targetTooLongReply(limits().maxTarget), true, req.version());
     const bool bodyFollows = !parser_->is_done();
     if (req.method() == http::verb::post && bodyFollows) {
+      if (!reserve(parser_->content_length().value_or(limits().maxBody))) return send(busyReply(), true, req.version());
       const auto expect = req.find(http::field::expect);
       if (expect != req.end() && beast::iequals(expect->value(), "100-continue")) {
         auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
@@ -158,6 +161,8 @@ class Session : public std::enable_shared_from_this<Session> {
     } catch (const std::exception&) {
       reply = errorReply(500, "internal", "サーバーの内部でエラーが起きました。");
     }
+    request.body = {};
+    release();
     send(std::move(reply), closeAfter || !req.keep_alive(), req.version());
   }
 
@@ -223,6 +228,21 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
+  // Takes bytes of the bodies' budget for this connection's POST; false when it would pass it.
+  bool reserve(std::size_t bytes) {
+    const std::size_t before = state_.bodyBytes.fetch_add(bytes);
+    if (before + bytes > limits().maxBodiesInFlight) {
+      state_.bodyBytes.fetch_sub(bytes);
+      return false;
+    }
+    reserved_ = bytes;
+    return true;
+  }
+  void release() {
+    state_.bodyBytes.fetch_sub(reserved_);
+    reserved_ = 0;
+  }
+
   HttpServer::State& state_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -231,6 +251,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool closeAfter_ = false;
   bool counted_;
   std::size_t drained_ = 0;
+  std::size_t reserved_ = 0;  // of the bodies' budget
 };
 
 }  // namespace

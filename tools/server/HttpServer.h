@@ -28,6 +28,9 @@ struct HttpLimits {
   std::chrono::milliseconds bodyTime{60'000};    // from the header to the whole body
   std::chrono::milliseconds writeTime{60'000};   // for the client to take an answer
   int maxConnections = 512;                  // open at once; one more is answered 503 and closed
+  // The POST bodies all connections may be reading and holding at once (each counted by its
+  // Content-Length, or maxBody when chunked); a POST that would pass it is answered 503.
+  std::size_t maxBodiesInFlight = 256 * 1024 * 1024;
 };
 
 class HttpServer {

@@ -69,9 +69,11 @@ bool isPlainText(std::string_view type) {
   return name == "utf-8" || name == "utf8" || name == "\"utf-8\"";
 }
 
+}  // namespace
+
 // POST /api/v1/lookup: one answer line for each line of the body, as telmaro-lookup --json
 // writes them for the same lines on its standard input.
-HttpReply postLookup(const HttpRequest& request, const AddressIndex& index) {
+HttpReply ServerRoutes::postLookup(const HttpRequest& request) const {
   if (!isPlainText(request.contentType)) {
     return errorReply(415, "unsupported-media-type", "本文は text/plain（UTF-8）で、1行に1件の検索文字列を送ってください。");
   }
@@ -83,6 +85,13 @@ HttpReply postLookup(const HttpRequest& request, const AddressIndex& index) {
   if (lines > kMaxPostLines) {
     return errorReply(413, "too-many-lines", "1回に送れるのは 100,000 行までです。分けて送ってください。");
   }
+  struct Running {
+    std::atomic<int>& count;
+    ~Running() { --count; }
+  } running{postsRunning_};
+  if (++postsRunning_ > options_.maxPostsAtOnce) return busyReply();
+  const std::shared_ptr<const DataSnapshot> data = data_.current();
+  const AddressIndex& index = *data->index;
   std::size_t offset = 0;
   lookup::QueryLines queries([&](char* buffer, std::size_t size) -> long {
     const std::size_t n = std::min(size, request.body.size() - offset);
@@ -97,12 +106,16 @@ HttpReply postLookup(const HttpRequest& request, const AddressIndex& index) {
   while (std::optional<lookup::Query> query = queries.next()) {
     const AddressAnswer answer = query->tooLong ? AddressAnswer{} : index.resolve(query->text);
     writer.append(reply.body, query->text, answer);
+    if (reply.body.size() > options_.maxPostAnswers) {
+      return errorReply(413, "answers-too-large",
+                        QStringLiteral("答えが %1 MiB を超えます。行を分けて送ってください。")
+                            .arg(options_.maxPostAnswers / (1024 * 1024))
+                            .toStdString());
+    }
   }
   reply.headers.emplace_back("Cache-Control", "no-cache");
   return reply;
 }
-
-}  // namespace
 
 ServerRoutes::ServerRoutes(const ServedDatabase& data, RouteOptions options) : data_(data), options_(std::move(options)) {}
 
@@ -160,7 +173,7 @@ HttpReply ServerRoutes::route(const HttpRequest& request) const {
 
   const std::shared_ptr<const DataSnapshot> data = data_.current();
   if (path == "/api/v1/lookup") {
-    if (post) return postLookup(request, *data->index);
+    if (post) return postLookup(request);
     const std::optional<QString> q = read.target.param(u"q");
     if (!q) return missingQuery();
     return json(answerLine(*data->index, *q));

@@ -24,6 +24,7 @@ HttpLimits smallLimits() {
   limits.bodyTime = 400ms;
   limits.writeTime = 2000ms;
   limits.maxConnections = 3;
+  limits.maxBodiesInFlight = 6000;
   return limits;
 }
 
@@ -173,6 +174,28 @@ TEST(HttpLimits, KeepAlivePipeliningAndExpectContinue) {
   ASSERT_TRUE(once);
   EXPECT_EQ(once->status, 200);
   EXPECT_TRUE(old.closedWithin(2s));
+}
+
+TEST(HttpLimits, PostBodiesBeyondTheBudgetWaitTheirTurn) {
+  Served s;
+  const std::string header =
+      "POST /api/v1/lookup HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 4000\r\n\r\n";
+  RawClient first(s.port());
+  ASSERT_TRUE(first.send(header + "1600022\n"));  // 4,000 bytes of the budget taken, the body still coming
+  std::this_thread::sleep_for(100ms);
+  RawClient second(s.port());
+  ASSERT_TRUE(second.send(header));
+  const std::optional<Response> refused = second.read();
+  ASSERT_TRUE(refused);
+  expectJsonError(*refused, 503, "busy", "a second body over the budget");
+  EXPECT_EQ(refused->header("retry-after"), "1");
+  ASSERT_TRUE(first.send(std::string(4000 - 8, '\n')));
+  const std::optional<Response> answered = first.read();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  // Answered, its part of the budget is free again.
+  const Response after = request(s.port(), "POST", "/api/v1/lookup", "Content-Type: text/plain\r\n", std::string(4000, '\n'));
+  EXPECT_EQ(after.status, 200);
 }
 
 TEST(HttpLimits, ConnectionsOverTheCapAreRefusedAndTheCapFreesAgain) {

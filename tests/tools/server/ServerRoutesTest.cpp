@@ -98,6 +98,20 @@ TEST(ServerRoutes, PostAnswersEveryLineInOrder) {
       {"text/csv", 415},
   };
   for (const auto& [type, status] : types) EXPECT_EQ(r.post("1600022\n", type).status, status) << type;
+
+  // Lines whose answers pass the bound, and more lists at once than allowed.
+  RouteOptions bounded;
+  bounded.maxPostAnswers = 2'000;
+  Routes small(bounded);
+  EXPECT_EQ(small.post("1600022\n1600022\n").status, 200);
+  const HttpReply tooLarge = small.post(std::string(20, '\n').replace(0, 0, "北海道\n北海道\n北海道\n北海道\n北海道\n"));
+  EXPECT_EQ(tooLarge.status, 413);
+  EXPECT_NE(tooLarge.body.find("\"answers-too-large\""), std::string::npos) << tooLarge.body;
+  RouteOptions none;
+  none.maxPostsAtOnce = 0;
+  const HttpReply busy = Routes(none).post("1600022\n");
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_NE(busy.body.find("\"busy\""), std::string::npos) << busy.body;
 }
 
 TEST(ServerRoutes, CorsOnlyForTheOriginsAllowed) {
