@@ -38,9 +38,11 @@ struct HttpServer::State {
   // pending handlers still hold when it is destroyed.
   std::atomic<int> open{0};
   std::atomic<std::size_t> bodyBytes{0};  // reserved by the POST bodies being read or held
-  net::io_context ioc;  // the listening socket's
+  // The workers before the listener's io_context, which is destroyed first: a pending accept
+  // holds a socket of the worker it was meant for.
   std::vector<std::unique_ptr<net::io_context>> workers;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;  // keeps the workers running
+  net::io_context ioc;  // the listening socket's
   std::size_t nextWorker = 0;
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> acceptPause;
