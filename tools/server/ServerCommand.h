@@ -1,7 +1,9 @@
 // The command line of telmaro-server: its options read into one value, and the texts of --help
-// (in English, or in Japanese under a Japanese locale) and --version. The English help is also
-// the source of the manual page (help2man).
+// (in English or Japanese, as the locale says: messageLanguage) and --version. The English help
+// is also the source of the manual page (help2man).
 #pragma once
+
+#include "platform/MessageLanguage.h"
 
 #include <optional>
 #include <string>
@@ -29,11 +31,8 @@ struct ParsedServerCommand {
 // --help and --version win over everything else on the line.
 ParsedServerCommand parseServerCommand(int argc, const char* const* argv);
 
-// True when the messages' locale (LC_ALL, else LC_MESSAGES, else LANG) is Japanese ("ja...").
-bool japaneseLocale(const char* lcAll, const char* lcMessages, const char* lang);
-
-// The text of --help, ending in a line end.
-const char* serverHelpText(bool japanese);
+// The text of --help in language, ending in a line end.
+const char* serverHelpText(MessageLanguage language);
 
 // "telmaro-server VERSION\n".
 std::string serverVersionText();

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   using namespace telmaro;
   using namespace telmaro::server;
   const ParsedServerCommand parsed = parseServerCommand(argc, argv);
-  const bool japanese = japaneseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const MessageLanguage language = messageLanguage();
+  const bool japanese = language == MessageLanguage::Japanese;
   if (parsed.usageError) {
     std::fprintf(stderr, "telmaro-server: %s\n", parsed.usageError->c_str());
     std::fprintf(stderr, japanese ? "使い方は telmaro-server --help を見てください。\n" : "Try telmaro-server --help.\n");
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   }
   const ServerCommand& command = parsed.command;
   if (command.action != ServerCommand::Action::Serve) {
-    const std::string text = command.action == ServerCommand::Action::Help ? serverHelpText(japanese) : serverVersionText();
+    const std::string text = command.action == ServerCommand::Action::Help ? serverHelpText(language) : serverVersionText();
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : kExitFailed;
   }
 

@@ -48,7 +48,7 @@ TEST(ServerProgram, HelpVersionAndWrongArguments) {
                            "read-only", "413", "414", "431", "Exit status"}) {
     EXPECT_TRUE(help.out.contains(word)) << word;
   }
-  for (const char* locale : {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}) {
+  for (const char* locale : {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8", "LC_MESSAGES=ja_JP.utf8"}) {
     const CommandRun ja = runProgram(TELMARO_SERVER_EXE, {"--help"}, {}, {QString::fromLatin1(locale)});
     EXPECT_TRUE(ja.out.startsWith("使い方: telmaro-server [--db FILE]")) << locale;
     EXPECT_TRUE(QString::fromUtf8(ja.out).contains(QStringLiteral("読み取り専用"))) << locale;
