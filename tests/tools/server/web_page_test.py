@@ -97,11 +97,12 @@ class WebPage(unittest.TestCase):
             self.driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
 
     def search(self, text):
+        """Searches for text and waits for its own answer, not the one the page still shows."""
+        self.driver.execute_script("document.getElementById('status').textContent = '';")
         box = self.el("q")
         box.clear()
         box.send_keys(text, Keys.ENTER)
-        self.wait.until(lambda d: not d.find_element(By.ID, "result").get_attribute("hidden")
-                        or "見つかりません" in d.find_element(By.ID, "status").text)
+        self.wait.until(lambda d: d.find_element(By.ID, "status").text not in ("", "検索しています…"))
 
     def field_values(self):
         return [td.text for td in self.driver.find_elements(By.CSS_SELECTOR, "#fields tbody td.value")]
