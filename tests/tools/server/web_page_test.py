@@ -59,6 +59,7 @@ class WebPage(unittest.TestCase):
         options.binary_location = "/usr/bin/chromium"
         for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--window-size=1100,1600",
+                     "--disable-dev-shm-usage",  # a container's small /dev/shm would crash the renderer
                      "--user-data-dir=" + cls.profile):
             options.add_argument(flag)
         if os.geteuid() == 0:
