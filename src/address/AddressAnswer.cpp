@@ -31,6 +31,8 @@ QString addressReasonName(AddressReason reason) {
     case AddressReason::UnreadNote: return QStringLiteral("unread-note");
     case AddressReason::TextAfterAddress: return QStringLiteral("text-after-address");
     case AddressReason::MunicipalityMissing: return QStringLiteral("municipality-missing");
+    case AddressReason::NearMunicipality: return QStringLiteral("near-municipality");
+    case AddressReason::TownElsewhere: return QStringLiteral("town-elsewhere");
     case AddressReason::NameMatched: return QStringLiteral("name-matched");
     case AddressReason::OldName: return QStringLiteral("old-name");
     case AddressReason::RetiredCode: return QStringLiteral("retired-code");
@@ -49,6 +51,18 @@ std::vector<AddressReason> AddressReasons::list() const {
 QStringList AddressReasons::names() const {
   QStringList out;
   for (AddressReason r : list()) out << addressReasonName(r);
+  return out;
+}
+
+QString normalizedAddress(const AddressAnswer& answer, bool ascii) {
+  QString out = answer.normalized;
+  if (!ascii) return out;
+  const auto [from, to] = answer.normalizedNumbers;
+  for (qsizetype i = from; i < to && i < out.size(); ++i) {
+    const char16_t c = out[i].unicode();
+    if (c >= u'０' && c <= u'９') out[i] = QChar(char16_t(c - u'０' + u'0'));
+    if (c == u'－') out[i] = u'-';
+  }
   return out;
 }
 

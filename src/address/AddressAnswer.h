@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace telmaro {
@@ -74,6 +75,8 @@ enum class AddressReason : std::uint8_t {
   UnreadNote,          // "unread-note": a record's note the engine does not read (exceptions, 〔〕, ...)
   TextAfterAddress,    // "text-after-address": text after the address that is none of its parts
   MunicipalityMissing, // "municipality-missing": a prefecture and a town with no municipality between them
+  NearMunicipality,    // "near-municipality": no municipality of the name; one near it (a character off) read
+  TownElsewhere,       // "town-elsewhere": the town is another municipality's than the one written
   NameMatched,         // "name-matched": a business office decided by the name written with its address
   OldName,             // "old-name": a municipality or ward read by a name an earlier edition had
   RetiredCode,         // "retired-code": a postal code an earlier edition had and today's data lacks
@@ -117,7 +120,12 @@ struct AddressAnswer {
   bool givenCodeDisagrees = false;           // ... and the address read decides or offers other codes
   AddressReasons reasons;                    // why the answer is as it is
   QString normalized;                        // the address in one standard form; empty unless the town was read
+  std::pair<qsizetype, qsizetype> normalizedNumbers;  // where its chome and block numbers stand in it [from, to)
   std::optional<AddressHistory> history;     // an old name or a retired code the text was read by
 };
+
+// The answer's normalized address with its chome and block numbers in ASCII (2丁目8-1) when
+// ascii, else as it is (２丁目８－１).
+QString normalizedAddress(const AddressAnswer& answer, bool ascii);
 
 }  // namespace telmaro

@@ -3,6 +3,7 @@
 // they stand in, and the business offices keyed by their normalised addresses.
 #include "address/AddressIndex.h"
 
+#include "address/AddressFold.h"
 #include "address/AddressForms.h"
 #include "address/IndexData.h"
 #include "db/Database.h"
@@ -58,6 +59,14 @@ struct Builder {
     m.prefecture = pref;
     m.city = city;
     m.cityCode = cityCode;
+    m.key = canonicalKey(city);
+    const qsizetype shi = city.lastIndexOf(u'市', city.size() - 2);
+    m.ward = city.endsWith(u'区') && shi >= 1;
+    if (m.ward) {
+      m.group = canonicalKey(QStringView(city).left(shi + 1));
+    } else if (city.endsWith(u'区') && pref == u"東京都") {
+      m.group = canonicalKey(pref);
+    }
     auto p = prefOf.constFind(pref);
     if (p == prefOf.constEnd()) {
       p = prefOf.insert(pref, std::uint32_t(d.prefs.size()));
@@ -158,6 +167,7 @@ struct Builder {
       muni.longestTown = std::uint16_t(std::max<std::size_t>(muni.longestTown, a.key.size()));
       muni.townLengths |= lengthBit(a.key.size());
     }
+    placeFoldedAndKana(m, aliases);
     d.officeKeys.start(m, offices.size());
     for (std::uint32_t r : offices) {
       const std::u16string key = officeForm(normalised(d.view(d.records[r].town)));
@@ -166,6 +176,62 @@ struct Builder {
         muni.offices = true;
       }
     }
+  }
+
+  // The folded names of municipality m's towns and their aliases, the names of a district's
+  // towns without the district (原町区大町 as 原町大町 and as 大町), and the towns' kana.
+  void placeFoldedAndKana(std::uint32_t m, const std::vector<Named>& aliases) {
+    Municipality& muni = d.munis[m];
+    std::vector<std::pair<std::u16string, std::uint32_t>> folded, kana;
+    const auto addFolded = [&](std::u16string_view form, std::uint32_t t) {
+      std::u16string f = foldedForm(form);
+      if (!f.empty() && f.size() <= kLongestKey) folded.emplace_back(std::move(f), t);
+    };
+    for (std::uint32_t t : muni.towns) {
+      Town& town = d.towns[t];
+      town.folded = foldedForm(town.key);
+      addFolded(town.key, t);
+      if (!muni.ward) {
+        const std::size_t ku = districtEnd(town.key);
+        if (ku) {
+          muni.districts = true;
+          addFolded(town.key.substr(0, ku - 1) + town.key.substr(ku), t);
+          if (town.key.size() - ku >= 2) addFolded(town.key.substr(ku), t);
+        }
+      }
+    }
+    for (const Named& a : aliases) addFolded(a.key, townOf[a.record]);
+    for (std::uint32_t r : muni.records) {
+      const Record& rec = d.records[r];
+      if (!rec.office) muni.areas.push_back(std::uint16_t(rec.code / 10000));
+      if (rec.office || townOf[r] == kNone || !rec.townKana.size || d.towns[townOf[r]].key.empty()) continue;
+      std::u16string k = kanaKey(normalised(d.view(rec.townKana)));
+      if (k.size() >= 2 && k.size() <= kLongestKey) kana.emplace_back(std::move(k), townOf[r]);
+    }
+    std::sort(muni.areas.begin(), muni.areas.end());
+    muni.areas.erase(std::unique(muni.areas.begin(), muni.areas.end()), muni.areas.end());
+    d.foldedKeys.start(m, folded.size());
+    for (const auto& [key, t] : folded) {
+      d.foldedKeys.insert(m, hashOf(key), key, t);
+      muni.longestFolded = std::uint16_t(std::max<std::size_t>(muni.longestFolded, key.size()));
+      muni.foldedLengths |= lengthBit(key.size());
+    }
+    d.kanaKeys.start(m, kana.size());
+    for (const auto& [key, t] : kana) {
+      d.kanaKeys.insert(m, hashOf(key), key, t);
+      muni.longestKana = std::uint16_t(std::max<std::size_t>(muni.longestKana, key.size()));
+      muni.kanaLengths |= lengthBit(key.size());
+    }
+  }
+
+  // The end of a district's name (X区) at the start of a town key, after one to five letters;
+  // 0 when it has none.
+  static std::size_t districtEnd(std::u16string_view key) {
+    for (std::size_t i = 1; i < key.size() && i <= 5; ++i) {
+      if (key[i] == u'区') return i + 1 < key.size() ? i + 1 : 0;
+      if (isDigit(key[i]) || isMark(key[i])) return 0;
+    }
+    return 0;
   }
 
   // A town record: the municipality's fallbacks for the names Japan Post writes without a
@@ -247,6 +313,15 @@ struct Builder {
     }
   }
 
+  static void keyMunicipality(KeyTable& keys, std::vector<std::vector<std::uint32_t>>& lists,
+                              std::u16string_view form, std::uint32_t m) {
+    const std::uint32_t fresh = std::uint32_t(lists.size());
+    const std::uint32_t list = keys.insert(hashOf(form), form, fresh);
+    if (list == fresh) lists.emplace_back();
+    std::vector<std::uint32_t>& munis = lists[list];
+    if (std::find(munis.begin(), munis.end(), m) == munis.end()) munis.push_back(m);
+  }
+
   void keyMunicipalities() {
     for (std::uint32_t p = 0; p < d.prefs.size(); ++p) {
       const std::u16string& key = d.prefs[p].key;
@@ -257,13 +332,14 @@ struct Builder {
     for (std::uint32_t m = 0; m < d.munis.size(); ++m) {
       for (const std::u16string& form : municipalityForms(d.munis[m].city)) {
         if (form.empty() || form.size() > kLongestKey) continue;
-        const std::uint32_t fresh = std::uint32_t(d.muniLists.size());
-        const std::uint32_t list = d.muniKeys.insert(hashOf(form), form, fresh);
-        if (list == fresh) d.muniLists.emplace_back();
-        std::vector<std::uint32_t>& munis = d.muniLists[list];
-        if (std::find(munis.begin(), munis.end(), m) == munis.end()) munis.push_back(m);
+        keyMunicipality(d.muniKeys, d.muniLists, form, m);
         d.longestMuni = std::uint16_t(std::max<std::size_t>(d.longestMuni, form.size()));
         d.muniLengths |= lengthBit(form.size());
+        const std::u16string folded = foldedForm(form);
+        if (folded.empty()) continue;
+        keyMunicipality(d.foldedMuniKeys, d.foldedMuniLists, folded, m);
+        d.longestFoldedMuni = std::uint16_t(std::max<std::size_t>(d.longestFoldedMuni, folded.size()));
+        d.foldedMuniLengths |= lengthBit(folded.size());
       }
     }
   }
@@ -375,6 +451,8 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
   const std::size_t towns = data->records.size() - offices;
   data->townKeys.prepare(data->munis.size(), towns, towns * 8);
   data->officeKeys.prepare(data->munis.size(), offices, offices * 16);
+  data->foldedKeys.prepare(data->munis.size(), towns * 2, towns * 16);
+  data->kanaKeys.prepare(data->munis.size(), towns, towns * 10);
   data->towns.reserve(towns);
   b.townOf.assign(data->records.size(), kNone);
   b.noteOf.resize(data->records.size());

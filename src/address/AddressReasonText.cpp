@@ -36,6 +36,10 @@ QString addressReasonText(AddressReason reason, const AddressAnswer& answer) {
       return QStringLiteral("住所の後の文字は住所として読んでいません");
     case AddressReason::MunicipalityMissing:
       return QStringLiteral("市区町村名がありません: 都道府県内の町域から探しました");
+    case AddressReason::NearMunicipality:
+      return QStringLiteral("市区町村名が見つかりません: 近い名前の市区町村を候補に表示しています");
+    case AddressReason::TownElsewhere:
+      return QStringLiteral("この町域は書かれた市区町村にはなく、別の市区町村にあります: 候補を表示しています");
     case AddressReason::NameMatched:
       return QStringLiteral("名称から事業所の郵便番号に決めました");
     case AddressReason::OldName:

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <vector>
+
 namespace telmaro::address {
 namespace {
 
@@ -26,6 +28,25 @@ bool isBlank(char16_t c) {
 // The first pass: one character at a time, without context. 0 drops the character.
 char16_t foldedOther(char16_t c);
 
+// A compatibility ideograph or Kangxi radical as NFKC writes it: the ideograph it stands for.
+char16_t compatibilityIdeograph(char16_t c) {
+  constexpr char16_t kCompat = 0xF900, kRadicals = 0x2F00;
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0x200 + 0xD6);
+    const auto fill = [&](char16_t first, std::size_t count, std::size_t at) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = char16_t(first + i);
+        const QString n = QString(QChar(u)).normalized(QString::NormalizationForm_KC);
+        t[at + i] = n.size() == 1 ? n[0].unicode() : u;
+      }
+    };
+    fill(kCompat, 0x200, 0);
+    fill(kRadicals, 0xD6, 0x200);
+    return t;
+  }();
+  return c >= kCompat ? table[c - kCompat] : table[0x200 + (c - kRadicals)];
+}
+
 inline char16_t folded(char16_t c) {
   // Kanji and kana, the bulk of an address, first.
   if (c >= 0x4E00 && c <= 0x9FFF) {
@@ -42,7 +63,6 @@ inline char16_t folded(char16_t c) {
       case u'十': case u'拾': return kTen;
       case u'百': return kHundred;
       case u'千': return kThousand;
-      case u'\u9AD9': return u'高';  // 髙
       default: return c;
     }
   }
@@ -80,6 +100,7 @@ char16_t foldedOther(char16_t c) {
     default: break;
   }
   if (c >= 0xD800 && c <= 0xDFFF) return c;
+  if ((c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F00 && c <= 0x2FD5)) return compatibilityIdeograph(c);
   const QChar::Category cat = QChar::category(char32_t(c));
   if (cat == QChar::Other_Control || cat == QChar::Other_Format) return 0;
   if (cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) return kBlank;

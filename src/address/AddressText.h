@@ -9,9 +9,15 @@
 //     (二十五 → 25, 千二百三 → 1203, 二〇 → 20);
 //   - after a number, 丁目 and 丁, 番地, 番 and 号 become one mark each, and every hyphen-like
 //     mark (- ‐ ‑ ‒ – — ― − － ﹣ and, between numbers, ー ｰ) and の ノ between numbers become "-";
-//   - brackets （）()「」 are dropped, and the middle dots ・ ･ as blanks are.
-// The marks are kept apart (kChome, kBanchi, kBan, kGo) for reading the numbers after a town;
-// for comparing names every mark counts as "-" and ノ の 之 count as nothing (canonical()).
+//   - brackets （）()「」 are dropped, and the middle dots ・ ･ as blanks are;
+//   - compatibility ideographs (U+F900–U+FAFF) and Kangxi radicals (U+2F00–U+2FD5) become the
+//     ideographs they stand for, as NFKC makes them (﨑 is 崎); other variants (髙) stay, and only
+//     the folded form (AddressFold.h) compares them as one.
+// The marks are kept apart (kChome, kBanchi, kBan, kGo) for reading the numbers after a town.
+// For comparing names (canonical()) a chome mark counts as "-" (一丁目 is 1-), 番地 and 番 as one
+// mark that stays apart from it (一番町 is not 一丁町), and a break as nothing. ノ の 之, variant
+// kanji and 大字 字 count only in the looser folded form (AddressFold.h): 西之島 and 西島 are two
+// towns, found as one only when the text names neither exactly.
 #pragma once
 
 #include <QStringView>
@@ -34,11 +40,11 @@ inline constexpr char16_t kBreak = u'\uE005';   // a blank between two numbers
 inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool isMark(char16_t c) { return c == u'-' || (c >= kChome && c <= kGo); }
 
-// The character as names compare it: every mark is "-"; a break is nothing (0), and so are ノ
-// の 之 between the parts of a name, which writers put in or leave out (井ノ上 and 井上).
+// The character as names compare it: a chome mark is "-", 番地 is 番; a break is nothing (0).
 inline char16_t canonical(char16_t c) {
-  if (c >= kChome && c <= kGo) return u'-';
-  if (c == kBreak || c == u'ノ' || c == u'の' || c == u'之') return 0;
+  if (c == kChome) return u'-';
+  if (c == kBanchi) return kBan;
+  if (c == kBreak) return 0;
   return c;
 }
 

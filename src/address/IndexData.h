@@ -47,6 +47,15 @@ struct Municipality {
   std::vector<std::uint32_t> towns;     // its towns
   std::uint16_t longestTown = 0;        // the longest town key, in characters
   std::uint64_t townLengths = 0;        // bit k: a town key of k characters (63: 63 or more)
+  std::uint16_t longestFolded = 0;      // the same of the folded town keys
+  std::uint64_t foldedLengths = 0;
+  std::uint16_t longestKana = 0;        // the same of the towns' kana keys
+  std::uint64_t kanaLengths = 0;
+  std::u16string key;                   // the municipality's canonical name
+  bool ward = false;                    // a ward of a designated city (札幌市中央区)
+  bool districts = false;               // its town names begin with districts (南相馬市原町区大町)
+  std::u16string group;                 // the city its wards share (札幌市), 東京都 for Tokyo's wards; else empty
+  std::vector<std::uint16_t> areas;     // the first three digits of its towns' postal codes, each once
   bool directions = false;              // some town has Kyoto street directions
   bool offices = false;                 // some business office's address is keyed in it
 };
@@ -55,6 +64,7 @@ struct Municipality {
 struct Town {
   std::uint32_t muni = kNone;
   std::u16string key;                   // canonical name
+  std::u16string folded;                // its folded form (AddressFold.h)
   std::uint32_t first = 0;              // its records: Data::townRecords[first .. first + count), id order,
   std::uint32_t count = 0;              // their notes Data::townNotes[first .. first + count)
   std::uint32_t base = kNone;           // for a building town: the town it stands in
@@ -110,6 +120,12 @@ struct AddressIndex::Data {
   std::uint16_t longestPref = 0;
   std::uint64_t muniLengths = 0;  // bit k: a municipality name form of k characters
   address::RegionTable townKeys;    // per municipality: town name -> towns
+  address::RegionTable foldedKeys;  // per municipality: folded town name -> towns
+  address::RegionTable kanaKeys;    // per municipality: a town's kana (kanaKey) -> towns
+  address::KeyTable foldedMuniKeys;                         // folded name form -> foldedMuniLists index
+  std::vector<std::vector<std::uint32_t>> foldedMuniLists;  // municipalities by folded name form
+  std::uint16_t longestFoldedMuni = 0;
+  std::uint64_t foldedMuniLengths = 0;
   address::RegionTable officeKeys;  // per municipality: business address -> office records
 
   std::span<const std::uint32_t> recordsOf(const address::Town& t) const {

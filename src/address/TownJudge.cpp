@@ -1,6 +1,7 @@
 // Judging a town's records against the rest of an address.
 #include "address/TownJudge.h"
 
+#include "address/AddressFold.h"
 #include "address/AddressForms.h"
 #include "address/AddressText.h"
 
@@ -57,6 +58,20 @@ NameReading readName(std::span<const TownNote> notes, std::u16string_view text, 
       } else if (lead.explicitChome() && startsWithCanonical(body.substr(lead.end), item.name, &length)) {
         found = {item.name, oaza + lead.end + length, true};
       }
+    }
+  }
+  if (!found.name.empty() || body.empty() || isDigit(body[0])) return found;
+  // Written another way than the note writes it (井ノ上 for 井上, 字 inside, a variant kanji).
+  FoldedText folded;
+  foldInto(body, 0, body.size(), folded);
+  std::size_t longest = 0;
+  for (const TownNote& note : notes) {
+    for (const NoteItem& item : note.items) {
+      if (item.name.empty()) continue;
+      const std::u16string form = foldedForm(item.name);
+      if (form.size() <= longest || folded.chars.compare(0, form.size(), form) != 0) continue;
+      longest = form.size();
+      found = {item.name, oaza + folded.endOf(form.size()), false};
     }
   }
   return found;
@@ -240,6 +255,7 @@ TownVerdict judgeTown(std::span<const TownNote> notes, const TownTail& tail, std
   const std::size_t oaza = oazaPrefix(tail.text);
   const AddressNumbers plain = readNumbers(tail.text.substr(oaza));
   const NameReading name = readName(notes, tail.text, oaza, plain);
+  if (!name.name.empty() && !name.afterChome) v.nameEnd = name.end;
   // The numbers after the sub-area's name count only when the text names one.
   const AddressNumbers named =
       name.name.empty() || name.afterChome ? AddressNumbers{} : readNumbers(tail.text.substr(name.end));

@@ -55,6 +55,7 @@ struct TownVerdict {
   telmaro::AddressLevel level = telmaro::AddressLevel::Town;  // the level a decision would have
   std::optional<std::uint32_t> chome;        // the chome the address was read to name
   std::size_t consumed = 0;                  // the characters of text read (sub-area, chome)
+  std::size_t nameEnd = 0;                   // where the sub-area's name the text begins with ends; 0: none
 };
 
 // Judges each record's note against tail. A record whose note is empty covers, in a town of

@@ -54,7 +54,7 @@ TEST(AddressIndexCache, FollowsTheFile) {
   ASSERT_TRUE(replaced);
   EXPECT_NE(replaced->get(), first->get());
   EXPECT_EQ(onlyCandidate(**replaced, u"東京都新宿区西新宿"_qs), "1600023 西新宿");
-  EXPECT_EQ(onlyCandidate(**replaced, u"東京都新宿区新宿"_qs), "");
+  EXPECT_EQ(onlyCandidate(**replaced, u"東京都新宿区歌舞伎町"_qs), "");
 
   // The same file changed in place.
   sqlite3* db = nullptr;

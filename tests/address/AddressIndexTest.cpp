@@ -216,9 +216,11 @@ TEST(AddressIndex, MunicipalitiesAndTheirFallbacks) {
       // 一円: any address of the municipality
       {u"利島村", L::City, "1000301"},
       {u"東京都利島村123", L::City, "1000301"},
-      // 以下に掲載がない場合: a town the data does not list; not one close to a listed town
+      // 以下に掲載がない場合: a town the data does not list; not one close to a listed town, nor a
+      // town that a neighbouring ward has
       {u"新宿区ほげ", L::City, "1600000"},
-      {u"新宿区西新橋1", L::City, "-", "1600023"},
+      {u"新宿区西新宿橋1", L::Town, "-", "1600023"},
+      {u"新宿区西新橋1", L::Town, "-", "1050003"},
       // a street direction with no town after it, a street with a town the engine does not read
       {u"京都市中京区河原町通三条下る", L::City, "-"},
       {u"京都市中京区堀川通二条城前ほげ町", L::City, "-"},
@@ -238,7 +240,8 @@ TEST(AddressIndex, MunicipalitiesAndTheirFallbacks) {
   });
   const AddressIndex& index = Country::index();
   EXPECT_GT(index.resolve(u"東京都").candidates.size(), 8000u);
-  EXPECT_TRUE(index.resolve(u"東京都ほげ").candidates.empty());
+  // More text that reads as nothing: each municipality's own answer for a town it lacks.
+  EXPECT_EQ(index.resolve(u"東京都ほげ").candidates.size(), 62u);
   EXPECT_EQ(index.resolve(u"札幌市中央区").candidates.size(), 298u);
 }
 

@@ -64,11 +64,13 @@ TEST(AddressText, NormalisesEachWriting) {
       {u"5番地の3", "5[b]3"},
       {u"一ノ瀬", "1ノ瀬"},
       {u"の", "の"},
-      // ケ for ヶ ヵ が ガ; old forms of two kanji
+      // ケ for ヶ ヵ が ガ; compatibility ideographs and Kangxi radicals as NFKC writes them
       {u"関ヶ原", "関ケ原"},
       {u"霞が丘", "霞ケ丘"},
       {u"ガーデン", "ケーデン"},
-      {u"髙﨑", "高崎"},
+      {u"\uF9DC\uFA10", "隆塚"},
+      {u"\u2F2D\u2F65", "山田"},
+      {u"髙﨑", "髙崎"},  // 髙 stays (only the folded form compares it as 高); 﨑 is NFKC's 崎
       // brackets dropped, a blank or middle dot between numbers kept as a break
       {u"（札幌中央郵便局私書箱第１２１号）", "札幌中央郵便局私書箱第121[g]"},
       {u"2-8-1 3階", "2-8-1|3階"},
@@ -94,10 +96,14 @@ TEST(AddressText, KeepsWhereEachCharacterCameFrom) {
   EXPECT_EQ(text.mid(n.from[three]), u"３－１"_qs);
 }
 
-TEST(AddressText, ComparesMarksAsHyphensAndLeavesNoOut) {
-  EXPECT_TRUE(sameCanonical(normalised(u"井ノ上"), normalised(u"井上")));
-  EXPECT_TRUE(sameCanonical(normalised(u"一の橋"), normalised(u"一ノ橋")));
-  EXPECT_EQ(hashOf(normalised(u"宮ノ前")), hashOf(normalised(u"宮前")));
+TEST(AddressText, ComparesChomeMarksAsHyphensAndKeepsNo) {
+  // ノ の 之 count where names are compared exactly: 西之島 and 西島 are two towns.
+  EXPECT_FALSE(sameCanonical(normalised(u"井ノ上"), normalised(u"井上")));
+  EXPECT_FALSE(sameCanonical(normalised(u"西之島"), normalised(u"西島")));
+  EXPECT_NE(hashOf(normalised(u"宮ノ前")), hashOf(normalised(u"宮前")));
+  // 丁 and 番 after a numeral stay apart: 一丁町 is not 一番町.
+  EXPECT_FALSE(sameCanonical(normalised(u"一丁町"), normalised(u"一番町")));
+  EXPECT_TRUE(sameCanonical(normalised(u"一番地"), normalised(u"1番")));
   EXPECT_TRUE(sameCanonical(normalised(u"保原町１丁目"), normalised(u"保原町1-")));
   EXPECT_FALSE(sameCanonical(normalised(u"1-2"), normalised(u"1 2")));
   EXPECT_EQ(hashOf(normalised(u"西新宿2丁目")), hashOf(normalised(u"西新宿２－")));
@@ -137,7 +143,7 @@ TEST(AddressForms, BuildingForms) {
   EXPECT_EQ(forms(u"西新宿", u"西新宿新宿住友ビル"), (V{"新宿住友ビル"}));
   EXPECT_EQ(forms(u"赤坂", u"赤坂赤坂アークヒルズ・アーク森ビル"), (V{"赤坂アークヒルズアーク森ビル", "アークヒルズアーク森ビル", "アーク森ビル"}));
   // 丸の内丸の内ビルディング is not every ビルディング of 丸の内, nor 霞が関霞が関ビル every ビル.
-  EXPECT_EQ(forms(u"丸の内", u"丸の内丸の内ビルディング"), (V{"丸内ビルディング"}));
+  EXPECT_EQ(forms(u"丸の内", u"丸の内丸の内ビルディング"), (V{"丸の内ビルディング"}));
   EXPECT_EQ(forms(u"霞が関", u"霞が関霞が関ビル"), (V{"霞ケ関ビル"}));
 }
 

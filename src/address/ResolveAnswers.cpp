@@ -1,0 +1,539 @@
+// Judging the records of the town an address names, and making the answer: its candidates, its
+// code as the decision rule gives it, its reasons, how the text was read and the address in one
+// standard form.
+#include "address/AddressForms.h"
+#include "address/AddressTail.h"
+#include "address/Resolver.h"
+
+#include <algorithm>
+
+namespace telmaro::address {
+namespace {
+
+// Where the canonical text names the building form: not inside a longer name (新霞が関ビル is not
+// 霞が関ビル), though a word such as ビル may follow (アエルビル for アエル). npos when nowhere.
+std::size_t findBuildingName(std::u16string_view text, std::u16string_view form) {
+  for (std::size_t at = text.find(form); at != std::u16string_view::npos; at = text.find(form, at + 1)) {
+    if (at > 0 && isNameLetter(text[at - 1])) continue;
+    const std::u16string_view after = text.substr(at + form.size());
+    const bool floorNext = after.size() >= 2 && after[0] == u'B' && isDigit(after[1]);
+    if (!after.empty() && isNameLetter(after[0]) && !floorNext && after.substr(0, 2) != u"ビル" &&
+        after.substr(0, 3) != u"タワー" && after[0] != u'棟' && after[0] != u'館' && after.substr(0, 2) != u"地下" &&
+        after.substr(0, 2) != u"地階") {
+      continue;
+    }
+    return at;
+  }
+  return std::u16string_view::npos;
+}
+
+// A postal code's seven digits, made in one go: every candidate has one.
+QString codeText(std::uint32_t code) {
+  char16_t digits[7];
+  for (int i = 6; i >= 0; --i, code /= 10) digits[i] = char16_t(u'0' + code % 10);
+  return QString(reinterpret_cast<const QChar*>(digits), 7);
+}
+
+// A number in full-width digits, as the data writes them: 25 → ２５.
+void appendWide(QString& out, std::uint32_t n) {
+  char16_t text[12];
+  int k = 0;
+  do {
+    text[k++] = char16_t(u'０' + n % 10);
+    n /= 10;
+  } while (n);
+  while (k) out += QChar(text[--k]);
+}
+
+// A chome as the data writes it, full-width digits and 丁目: 25 → ２５丁目.
+QString chomeText(std::uint32_t n) {
+  QString text;
+  appendWide(text, n);
+  text += QStringView(u"丁目");
+  return text;
+}
+
+bool holdsUnread(const TownNote& note) {
+  return std::any_of(note.items.begin(), note.items.end(),
+                     [](const NoteItem& item) { return item.kind == NoteItem::Kind::Unread; });
+}
+
+}  // namespace
+
+// ---- candidates ----------------------------------------------------------------------------------
+
+// Appends record r to list as a candidate: the municipality's texts and the record's note
+// shared, the record's other texts copied from the index's buffer.
+void Resolver::addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const {
+  const Record& rec = d_.records[r];
+  const Municipality& m = d_.munis[rec.muni];
+  // Made in place in the list, field by field as AddressCandidate declares them (braces: an
+  // aggregate, which not every compiler builds from parentheses).
+  list.push_back(AddressCandidate{rec.id, codeText(rec.code), m.prefecture, m.city, d_.string(rec.town),
+                                  d_.noteText(rec), d_.string(rec.business),
+                                  rec.office ? QString() : m.prefectureKana, rec.office ? QString() : m.cityKana,
+                                  d_.string(rec.townKana), d_.string(rec.businessKana), m.cityCode});
+}
+
+void Resolver::addCandidates(std::span<const std::uint32_t> records) {
+  answer_.candidates.reserve(answer_.candidates.size() + records.size());
+  for (std::uint32_t r : records) {
+    const qint64 id = d_.records[r].id;
+    if (std::any_of(answer_.candidates.begin(), answer_.candidates.end(), [&](const AddressCandidate& c) { return c.id == id; })) {
+      continue;
+    }
+    addCandidate(answer_.candidates, r);
+  }
+}
+
+// The municipality's answer for a town the data does not list: its 一円 record, else its
+// 以下に掲載がない場合 record.
+void Resolver::addFallback(std::uint32_t m) {
+  const Municipality& muni = d_.munis[m];
+  const std::uint32_t r = muni.wholeArea != kNone ? muni.wholeArea : muni.notListed;
+  if (r != kNone) addCandidates(std::span<const std::uint32_t>(&r, 1));
+}
+
+// The one code among the candidates, when they all have it.
+void Resolver::decideIfOneCode() {
+  if (answer_.candidates.empty()) return;
+  for (const AddressCandidate& c : answer_.candidates) {
+    if (c.code != answer_.candidates.front().code) return;
+  }
+  answer_.code = answer_.candidates.front().code;
+}
+
+// ---- how the text was read -----------------------------------------------------------------------
+
+void Resolver::setOneCityRead(std::uint32_t m) {
+  answer_.read.prefecture = d_.munis[m].prefecture;
+  answer_.read.city = d_.munis[m].city;
+}
+
+void Resolver::setCityRead(std::span<const std::uint32_t> munis, std::size_t at, std::size_t length) {
+  if (munis.size() == 1) {
+    setOneCityRead(munis.front());
+  } else {
+    answer_.read.city = typed(at, at + length);
+  }
+}
+
+QString Resolver::typed(std::size_t from, std::size_t to) const {
+  const std::uint32_t a = text_.from[from];
+  const std::uint32_t b = to < s_.size() ? text_.from[to] : text_.from[s_.size()];
+  return source_.mid(a, b - a).toString();
+}
+
+QString Resolver::restFrom(std::size_t at) const {
+  if (at >= s_.size()) return QString();
+  const std::uint32_t a = text_.from[at];
+  const std::uint32_t b = text_.from[s_.size()];
+  return source_.mid(a, b - a).trimmed().toString();
+}
+
+// ---- the records of a town ---------------------------------------------------------------------
+
+Resolver::TownResult Resolver::judgeHit(const TownHit& hit) {
+  TownResult out(&arena_);
+  const std::size_t tailAt = skipMarks(hit.end());
+  const std::u16string_view tail = s_.substr(tailAt);
+  out.restAt = tailAt;
+  std::pmr::vector<std::uint32_t> towns(&arena_);
+  towns.reserve(2);
+  if (hit.numbered != kNone) {
+    towns.push_back(hit.numbered);
+  } else {
+    hit.table->forEach(hit.towns, [&](std::uint32_t t) { towns.push_back(t); });
+    if (hit.alsoNumbered != kNone) towns.push_back(hit.alsoNumbered);
+  }
+  // Every record of the towns judged, in order, with its verdict.
+  std::pmr::vector<std::pair<std::uint32_t, Fit>> fits(&arena_);
+  fits.reserve(d_.towns[towns.front()].count);
+  AddressLevel level = AddressLevel::Town;
+  bool named = false, direction = !hit.direction.empty();
+  bool askedChome = false;
+  for (std::uint32_t t : towns) {
+    std::uint32_t judged = t;
+    TownVerdict verdict(&arena_);
+    std::size_t floorFrom = 0;
+    // A building standing in the town, named in the text: its floors decide.
+    const std::span<const BuildingName> names = d_.buildingsIn(d_.towns[t]);
+    if (!names.empty()) {
+      std::size_t bestLength = 0;
+      std::uint32_t building = kNone;
+      bool twoBuildings = false;
+      std::pmr::u16string tailKey(&arena_);
+      tailKey.reserve(tail.size());
+      for (char16_t c : tail) {
+        if (const char16_t k = canonical(c)) tailKey.push_back(k);
+      }
+      for (const BuildingName& b : names) {
+        const std::size_t found = findBuildingName(tailKey, b.form);
+        if (found == std::u16string::npos || b.form.size() < bestLength) continue;
+        if (b.form.size() == bestLength && building != b.town) twoBuildings = true;
+        if (b.form.size() > bestLength) twoBuildings = false;
+        bestLength = b.form.size();
+        building = b.town;
+        floorFrom = found + b.form.size();
+      }
+      if (building != kNone && !twoBuildings) {
+        judged = building;
+        out.building = true;
+        verdict = judgeFloors(d_.notesOf(d_.towns[building]), std::u16string_view(tailKey).substr(floorFrom), &arena_);
+      }
+    }
+    const Town& town = d_.towns[judged];
+    if (judged == t) {
+      if (town.floors) {
+        verdict = judgeFloors(d_.notesOf(town), tail, &arena_);
+      } else {
+        TownTail tt{tail, hit.direction};
+        if (tt.direction.empty() && d_.munis[town.muni].directions) tt.direction = directionAfter(tail);
+        direction |= !tt.direction.empty();
+        verdict = judgeTown(d_.notesOf(town), tt, &arena_);
+        named |= verdict.nameEnd > 0;
+        if (towns.size() == 1) {
+          out.chome = verdict.chome;
+          out.restAt = tailAt + verdict.consumed;
+          out.numbersAt = tailAt + verdict.nameEnd;
+        }
+      }
+    }
+    for (const TownNote& note : d_.notesOf(town)) {
+      for (const NoteItem& item : note.items) askedChome |= item.asksChome();
+    }
+    out.town = towns.size() == 1 ? t : kNone;
+    const std::span<const std::uint32_t> records = d_.recordsOf(town);
+    for (std::size_t i = 0; i < records.size(); ++i) fits.emplace_back(records[i], verdict.fits[i]);
+    level = verdict.level;
+  }
+  // What follows the town's name: a number, a mark, a blank, 字 and a name, a block number's
+  // letter (甲１２３), a sub-area, a building or a street direction the town's records know; else
+  // letters that go on to a name the data does not have.
+  const bool accounted = tail.empty() || !letterAt(tailAt) || tailAt > hit.end() || droppedBefore(hit.end()) ||
+                         beginsNumberForm(s_, tailAt) || named || direction || out.building || hit.length == 0 ||
+                         endsInBuilding(hit);
+  out.continues = !accounted && continuesName(hit, tailAt);
+  // Offered: the records that surely fit, then those that may.
+  out.records.reserve(fits.size());
+  for (const auto& [r, fit] : fits) {
+    if (fit == Fit::Yes) out.records.push_back(r);
+  }
+  const std::size_t yes = out.records.size();
+  for (const auto& [r, fit] : fits) {
+    if (fit == Fit::Maybe) out.records.push_back(r);
+  }
+  const bool maybe = out.records.size() > yes;
+  if (out.records.empty()) {
+    // The text names no record of the town: all of them, and no code.
+    for (const auto& [r, fit] : fits) out.records.push_back(r);
+    const AddressNumbers nums = readNumbers(tail.substr(oazaPrefix(tail)));
+    out.say = nums.count == 0                                            ? RecordsSay::NumbersNeeded
+              : nums.explicitChome() || (askedChome && nums.mayBeChome()) ? RecordsSay::ChomeOutside
+                                                                          : RecordsSay::BanchiOutside;
+    return out;
+  }
+  const std::uint32_t code = d_.records[out.records.front()].code;
+  const bool one = std::all_of(out.records.begin(), out.records.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
+  if (one) {
+    out.decided = 0;
+    out.level = maybe ? AddressLevel::Town : level;
+    if (yes) out.level = level;
+    return out;
+  }
+  out.say = RecordsSay::NumbersNeeded;
+  for (std::uint32_t t : towns) {
+    const std::span<const std::uint32_t> records = d_.recordsOf(d_.towns[t]);
+    const std::span<const TownNote> notes = d_.notesOf(d_.towns[t]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (holdsUnread(notes[i]) && std::find(out.records.begin(), out.records.end(), records[i]) != out.records.end()) {
+        out.say = RecordsSay::UnreadNote;
+      }
+    }
+  }
+  return out;
+}
+
+bool Resolver::continuesName(const TownHit& hit, std::size_t tailAt) const {
+  // 町 after a name the data writes without it (上屋敷町 for 上屋敷), then a number or the end,
+  // unless another town's name goes on so (a town 上屋敷町北 beside 上屋敷).
+  if (!(s_[tailAt] == u'町' && !letterAt(tailAt + 1))) return true;
+  const char16_t next = u'町';
+  bool longer = false;
+  hit.table->forEach(hit.towns, [&](std::uint32_t t) {
+    const std::u16string_view name = d_.towns[t].folded;
+    for (std::uint32_t other : d_.munis[hit.muni].towns) {
+      const std::u16string_view key = d_.towns[other].folded;
+      if (key.size() > name.size() && key.substr(0, name.size()) == name && key[name.size()] == next) longer = true;
+    }
+  });
+  return longer;
+}
+
+bool Resolver::neighbours(std::uint32_t muni, std::uint32_t other) const {
+  const Municipality& a = d_.munis[muni];
+  const Municipality& b = d_.munis[other];
+  if (!a.group.empty() && a.group == b.group) return true;
+  std::size_t i = 0, j = 0;
+  while (i < a.areas.size() && j < b.areas.size()) {
+    if (a.areas[i] == b.areas[j]) return true;
+    if (a.areas[i] < b.areas[j]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return false;
+}
+
+// ---- answers -------------------------------------------------------------------------------------
+
+void Resolver::townAnswer(std::span<const std::uint32_t> written, std::size_t after, std::pmr::vector<TownHit>& hits,
+                          AddressCase c) {
+  if (hits.size() == 1) setOneCityRead(hits.front().muni);
+  std::pmr::vector<std::uint32_t> munis(&arena_);
+  munis.reserve(hits.size());
+  for (const TownHit& hit : hits) munis.push_back(hit.muni);
+  c.found = std::any_of(hits.begin(), hits.end(), [](const TownHit& h) { return h.found == TownFound::Exact; })
+                ? TownFound::Exact
+                : TownFound::Folded;
+  c.places = int(hits.size());
+  std::optional<QString> decided;
+  AddressLevel level = AddressLevel::Town;
+  for (const TownHit& hit : hits) {
+    TownResult result = judgeHit(hit);
+    const std::size_t first = answer_.candidates.size();
+    addCandidates(result.records);
+    if (hits.size() == 1) {
+      if (result.town != kNone && !d_.towns[result.town].key.empty()) {
+        // The town's name as its first record stores it.
+        const std::uint32_t named = d_.recordsOf(d_.towns[result.town]).front();
+        answer_.read.town = d_.string(d_.records[named].town);
+      }
+      if (result.chome) answer_.read.chome = chomeText(*result.chome);
+      answer_.read.rest = restFrom(result.restAt);
+      c.continues = result.continues;
+      c.records = result.say;
+      // A name the text goes on past: the towns near what it writes are offered too.
+      if (result.continues) {
+        for (std::uint32_t t : nearTowns(hit.muni, hit.start)) addCandidates(d_.recordsOf(d_.towns[t]));
+      }
+      if (result.decided) {
+        decided = answer_.candidates[first + *result.decided].code;
+        level = result.level;
+      }
+      c.wholeArea = false;
+      setNormalized(hit, result);
+      noteTextAfter(hit, result);
+    }
+  }
+  const AddressDecision decision = decideAddress(c);
+  answer_.level = AddressLevel::Town;
+  answer_.reasons = decision.reasons;
+  if (decision.take == AddressTake::Town && decided) {
+    answer_.code = decided;
+    answer_.level = level;
+  }
+  if (c.elsewhere) {
+    for (std::uint32_t m : written) addFallback(m);
+  }
+  addOffices(munis, after);
+}
+
+// The text names a municipality and no town of it that the data has.
+void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCase c) {
+  answer_.level = AddressLevel::City;
+  const std::size_t after = skipMarks(at + reading.length);
+  setCityRead(reading.munis, at, reading.length);
+  if (after >= s_.size()) {
+    for (std::uint32_t m : reading.munis) {
+      const Municipality& muni = d_.munis[m];
+      if (muni.wholeArea != kNone) {
+        addCandidates(std::span<const std::uint32_t>(&muni.wholeArea, 1));
+        continue;
+      }
+      addCandidates(muni.records);
+    }
+    if (!c.nearMunicipality && !c.prefectureDisagrees) decideIfOneCode();
+    c.municipalityAlone = true;
+    answer_.reasons = decideAddress(c).reasons;
+    addOffices(reading.munis, after);
+    return;
+  }
+  answer_.read.rest = restFrom(after);
+  // A town of another municipality of the same prefecture, written under this one.
+  if (!c.nearMunicipality && !c.prefectureDisagrees) {
+    std::pmr::vector<std::uint32_t> others(&arena_);
+    for (std::uint32_t m : reading.munis) {
+      if (d_.munis[m].wholeArea != kNone) continue;
+      for (std::uint32_t o : d_.prefs[d_.munis[m].pref].munis) {
+        if (std::find(reading.munis.begin(), reading.munis.end(), o) == reading.munis.end() &&
+            std::find(others.begin(), others.end(), o) == others.end() && neighbours(m, o)) {
+          others.push_back(o);
+        }
+      }
+    }
+    if (!others.empty()) {
+      std::pmr::vector<TownHit> hits = findTowns(others, after, true);
+      // Outside a city's wards a name may be any village's: taken only when one municipality of
+      // the prefecture has it.
+      const bool wards = reading.munis.size() == 1 && !d_.munis[reading.munis.front()].group.empty();
+      if (!hits.empty() && !wards) {
+        std::pmr::vector<std::uint32_t> all(&arena_);
+        for (std::uint32_t m : reading.munis) {
+          for (std::uint32_t o : d_.prefs[d_.munis[m].pref].munis) {
+            if (std::find(reading.munis.begin(), reading.munis.end(), o) == reading.munis.end()) all.push_back(o);
+          }
+        }
+        if (findTowns(all, after, true).size() > 1) hits.clear();
+      }
+      if (!hits.empty()) {
+        c.elsewhere = true;
+        answer_.read = AddressReading();
+        setCityRead(reading.munis, at, reading.length);
+        townAnswer(reading.munis, after, hits, c);
+        // The place stays as written: the town was found only elsewhere.
+        answer_.read.prefecture.clear();
+        answer_.read.city.clear();
+        setCityRead(reading.munis, at, reading.length);
+        answer_.normalized.clear();
+        return;
+      }
+    }
+  }
+  // Towns near the name the text writes: offered first, then the municipality's own answer.
+  for (std::uint32_t m : reading.munis) {
+    std::pmr::vector<std::uint32_t> near = nearTowns(m, after);
+    if (!near.empty()) c.found = TownFound::Near;
+    for (std::uint32_t t : near) addCandidates(d_.recordsOf(d_.towns[t]));
+  }
+  for (std::uint32_t m : reading.munis) addFallback(m);
+  c.places = int(reading.munis.size());
+  if (reading.munis.size() == 1) {
+    const Municipality& muni = d_.munis[reading.munis.front()];
+    c.wholeArea = muni.wholeArea != kNone;
+    c.catchAll = muni.notListed != kNone;
+  }
+  // A street direction with no town after it (河原町通四条上ル), or a street where streets lead
+  // to towns (堀川通二条城前…), names a town the engine did not read.
+  const std::u16string_view rest = s_.substr(after);
+  const bool streets = std::any_of(reading.munis.begin(), reading.munis.end(),
+                                   [&](std::uint32_t m) { return d_.munis[m].directions; });
+  c.unreadStreet = holdsDirection(rest) || (streets && rest.find(u'通') != std::u16string_view::npos);
+  const AddressDecision decision = decideAddress(c);
+  answer_.reasons = decision.reasons;
+  if (decision.take == AddressTake::WholeArea || decision.take == AddressTake::CatchAll) {
+    const Municipality& muni = d_.munis[reading.munis.front()];
+    const std::uint32_t r = decision.take == AddressTake::WholeArea ? muni.wholeArea : muni.notListed;
+    const qint64 id = d_.records[r].id;
+    auto it = std::find_if(answer_.candidates.begin(), answer_.candidates.end(),
+                           [&](const AddressCandidate& cand) { return cand.id == id; });
+    if (it != answer_.candidates.end()) {
+      std::rotate(answer_.candidates.begin(), it, it + 1);
+      answer_.code = answer_.candidates.front().code;
+    }
+  }
+  addOffices(reading.munis, after);
+}
+
+// A prefecture and nothing more that reads: alone, its records; with more text, one record of
+// each of its municipalities (its 一円 or 以下に掲載がない場合 record), none decided.
+void Resolver::prefectureAnswer(std::uint32_t pref, std::size_t at) {
+  answer_.level = AddressLevel::Prefecture;
+  if (at >= s_.size()) {
+    for (std::uint32_t m : d_.prefs[pref].munis) addCandidates(d_.munis[m].records);
+    return;
+  }
+  answer_.read.rest = restFrom(at);
+  answer_.reasons.add(AddressReason::MunicipalityMissing);
+  answer_.reasons.add(AddressReason::TownNotFound);
+  for (std::uint32_t m : d_.prefs[pref].munis) addFallback(m);
+}
+
+// Business offices whose address, after the municipality, is the text's.
+void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t after) {
+  if (after >= s_.size()) return;
+  // Most municipalities hold no business office: nothing to look up, no key to make.
+  if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
+  const std::u16string_view tail = s_.substr(after);
+  std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
+  std::uint64_t h = 0;
+  const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data(), h));
+  if (key.empty()) return;
+  std::pmr::vector<std::uint32_t> offices(&arena_);
+  for (std::uint32_t m : munis) {
+    d_.officeKeys.forEach(d_.officeKeys.find(m, h, key), [&](std::uint32_t r) { offices.push_back(r); });
+  }
+  if (offices.empty()) return;
+  const std::uint32_t code = d_.records[offices.front()].code;
+  const bool one = std::all_of(offices.begin(), offices.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
+  const bool poBox = d_.view(d_.records[offices.front()].town).contains(u"私書箱");
+  // The offices' candidates go after the town's, and are moved before them when they decide.
+  std::vector<AddressCandidate>& list = answer_.candidates;
+  const std::size_t first = list.size();
+  list.reserve(first + offices.size());
+  for (std::uint32_t r : offices) addCandidate(list, r);
+  if (one && (poBox || !answer_.code)) {
+    // A PO box's own code, or the office's where the town decides none: the office first.
+    std::rotate(list.begin(), list.begin() + std::ptrdiff_t(first), list.end());
+    answer_.code = list.front().code;
+    answer_.level = AddressLevel::Business;
+  }
+}
+
+// The address in one standard form: the prefecture, municipality and town as the data writes
+// them, the chome and block numbers as Japan Post writes them (２丁目８－１), then the rest as
+// the text had it.
+void Resolver::setNormalized(const TownHit& hit, const TownResult& result) {
+  const Municipality& m = d_.munis[hit.muni];
+  QString out = m.prefecture + m.city + answer_.read.town;
+  const std::size_t at = skipMarks(hit.end());
+  const std::size_t numbers = numbersStart(at, result);
+  if (numbers > at) out += typed(at, numbers).trimmed();
+  const std::size_t numbersFrom = std::size_t(out.size());
+  std::size_t restAt = numbers;
+  if (numbers < s_.size() && isDigit(s_[numbers])) {
+    const AddressNumbers nums = readNumbers(s_.substr(numbers));
+    int k = 0;
+    const bool chome = result.chome ? nums.count > 0 && nums.n[0] == *result.chome && nums.mayBeChome()
+                                    : nums.explicitChome() || nums.chomeTriple();
+    if (chome) {
+      out += chomeText(nums.n[0]);
+      k = 1;
+    }
+    for (int first = k; k < nums.count; ++k) {
+      if (k > first) out += u'－';
+      appendWide(out, nums.n[k]);
+    }
+    restAt = numbers + nums.end;
+  }
+  answer_.normalizedNumbers = {qsizetype(numbersFrom), out.size()};
+  const QString rest = restFrom(restAt);
+  if (!rest.isEmpty()) out += u' ' + rest;
+  answer_.normalized = out;
+}
+
+// Where the block numbers after the town begin: at once, or after the sub-area's name the town's
+// records know, or after 字 and a name or a block number's letter (甲１２３).
+std::size_t Resolver::numbersStart(std::size_t at, const TownResult& result) const {
+  std::size_t numbers = result.numbersAt == std::u16string_view::npos ? at : std::max(at, result.numbersAt);
+  if (numbers < s_.size() && !isDigit(s_[numbers]) && beginsNumberForm(s_, numbers)) {
+    std::size_t j = numbers;
+    while (j < s_.size() && !isDigit(s_[j]) && isNameLetter(s_[j]) && j < numbers + 12) ++j;
+    if (j < s_.size() && isDigit(s_[j])) numbers = j;
+  }
+  return numbers;
+}
+
+// Text after the address that none of its parts reads: after a blank straight after the town,
+// or after the block numbers, letters that name no building, floor or room.
+void Resolver::noteTextAfter(const TownHit& hit, const TownResult& result) {
+  if (result.building || textAfter_) return;
+  std::size_t at = numbersStart(skipMarks(hit.end()), result);
+  if (at < s_.size() && isDigit(s_[at])) at += readNumbers(s_.substr(at)).end;
+  const std::u16string_view rest = s_.substr(std::min(at, s_.size()));
+  const bool letters = std::any_of(rest.begin(), rest.end(), [](char16_t c) { return isNameLetter(c); });
+  if (letters && !namesBuilding(rest)) textAfter_ = true;
+}
+
+}  // namespace telmaro::address
