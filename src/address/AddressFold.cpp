@@ -11,20 +11,19 @@
 namespace telmaro::address {
 namespace {
 
-// (variant, the character it is compared as), in variant order.
-const std::vector<std::pair<char16_t, char16_t>>& variantPairs() {
-  static const std::vector<std::pair<char16_t, char16_t>> pairs = [] {
-    std::vector<std::pair<char16_t, char16_t>> out;
+// The character each ideograph (U+4E00–U+FAFF) is compared as in folded form; 0 for itself.
+const std::vector<char16_t>& variantTable() {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0xFB00 - 0x4E00, 0);
     for (std::u16string_view row : variantKanjiRows()) {
       // The row's first character as the engine writes it (参 is the numeral 3).
       const std::u16string first = normalised(QStringView(row.data(), 1));
       const char16_t to = first.size() == 1 ? first[0] : row[0];
-      for (std::size_t i = 1; i < row.size(); ++i) out.emplace_back(row[i], to);
+      for (std::size_t i = 1; i < row.size(); ++i) t[row[i] - 0x4E00] = to;
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    return t;
   }();
-  return pairs;
+  return table;
 }
 
 bool isKanji(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || c == u'々' || (c >= 0xF900 && c <= 0xFAFF); }
@@ -84,9 +83,8 @@ char16_t variantOf(char16_t c) {
     default: break;
   }
   if (c < 0x4E00 || c > 0xFAFF) return c;
-  const auto& pairs = variantPairs();
-  const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(c, char16_t(0)));
-  return it != pairs.end() && it->first == c ? it->second : c;
+  const char16_t to = variantTable()[c - 0x4E00];
+  return to ? to : c;
 }
 
 bool isPartMark(char16_t c) {

@@ -45,6 +45,11 @@ std::size_t phoneNumberEnd(std::u16string_view text, std::size_t i) {
 std::size_t addressEnd(std::u16string_view text, std::size_t from, std::u16string* code) {
   for (std::size_t i = from; i < text.size(); ++i) {
     const char16_t c = text[i];
+    // Most characters begin none of these: one look at each.
+    if (c != u'〒' && c != u'0' && c != u'T' && c != u'F' && c != u'P' && c != u'電' && c != u'☎' && c != u'℡' &&
+        c != u'携') {
+      continue;
+    }
     if (c == u'〒') {
       std::u16string digits;
       std::size_t j = i + 1;

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace telmaro::address {
@@ -116,40 +117,60 @@ struct Folded {
   std::size_t size = 0;
 };
 
-// The first pass over text. Half-width katakana go through ICU's full-width form, a run at a
-// time, each character of the result counted from the run's start.
+// Half-width katakana in full width, as ICU's Halfwidth-Fullwidth writes them, from a table
+// made once with it: each character alone and with a voicing mark after it (ｶﾞ is ガ; ｱﾞ is ア
+// and the combining mark U+3099, as ICU gives it).
+struct WideKana {
+  char16_t chars[3][2] = {};  // [alone, with ﾞ, with ﾟ][up to two characters]
+};
+const std::array<WideKana, 0x3F>& wideKana() {
+  static const std::array<WideKana, 0x3F> table = [] {
+    std::array<WideKana, 0x3F> t{};
+    for (char16_t c = 0xFF61; c <= 0xFF9F; ++c) {
+      const char16_t marks[3] = {0, 0xFF9E, 0xFF9F};
+      for (int m = 0; m < 3; ++m) {
+        QString half{QChar(c)};
+        if (marks[m]) half += QChar(marks[m]);
+        const QString wide = fullWidthForm(half);
+        for (qsizetype k = 0; k < wide.size() && k < 2; ++k) t[c - 0xFF61].chars[m][k] = wide[k].unicode();
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The first pass over text; half-width katakana in full width.
 void foldInto(QStringView text, Folded& out) {
   const std::size_t n = std::size_t(text.size());
-  if (out.chars.size() < n) {
-    out.chars.resize(n);
-    out.from.resize(n);
+  // A half-width kana gives at most two characters.
+  if (out.chars.size() < 2 * n) {
+    out.chars.resize(2 * n);
+    out.from.resize(2 * n);
   }
   std::size_t k = 0;
   const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+  char16_t* chars = out.chars.data();
+  std::uint32_t* from = out.from.data();
   for (std::size_t i = 0; i < n;) {
     const char16_t c = in[i];
     if (!isHalfWidthKana(c)) {
       if (const char16_t f = folded(c)) {
-        out.chars[k] = f;
-        out.from[k++] = std::uint32_t(i);
+        chars[k] = f;
+        from[k++] = std::uint32_t(i);
       }
       ++i;
       continue;
     }
-    std::size_t end = i;
-    while (end < n && isHalfWidthKana(in[end])) ++end;
-    const QString wide = fullWidthForm(text.mid(qsizetype(i), qsizetype(end - i)));
-    if (out.chars.size() < k + std::size_t(wide.size()) + (n - end)) {
-      out.chars.resize(k + std::size_t(wide.size()) + (n - end));
-      out.from.resize(out.chars.size());
-    }
-    for (QChar w : wide) {
-      if (const char16_t f = folded(w.unicode())) {
-        out.chars[k] = f;
-        out.from[k++] = std::uint32_t(i);
+    const int mark = i + 1 < n && in[i + 1] == 0xFF9E ? 1 : i + 1 < n && in[i + 1] == 0xFF9F ? 2 : 0;
+    const char16_t* wide = wideKana()[c - 0xFF61].chars[mark];
+    for (int w = 0; w < 2 && wide[w]; ++w) {
+      if (const char16_t f = folded(wide[w])) {
+        chars[k] = f;
+        from[k++] = std::uint32_t(i);
       }
     }
-    i = end;
+    i += mark ? 2 : 1;
   }
   out.size = k;
 }

@@ -486,11 +486,30 @@ void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t afte
 // the text had it.
 void Resolver::setNormalized(const TownHit& hit, const TownResult& result) {
   const Municipality& m = d_.munis[hit.muni];
-  QString out = m.prefecture + m.city + answer_.read.town;
+  // Made in a buffer the thread keeps, then copied once.
+  thread_local std::u16string out;
+  out.clear();
+  const auto add = [&](QStringView text) { out.append(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())); };
+  const auto addWide = [&](std::uint32_t n) {
+    char16_t digits[12];
+    int k = 0;
+    do {
+      digits[k++] = char16_t(u'０' + n % 10);
+      n /= 10;
+    } while (n);
+    while (k) out.push_back(digits[--k]);
+  };
+  // The source text between two normalised positions, without blanks at its ends.
+  const auto addTyped = [&](std::size_t from, std::size_t to) {
+    add(source_.sliced(text_.from[from], text_.from[std::min(to, s_.size())] - text_.from[from]).trimmed());
+  };
+  add(m.prefecture);
+  add(m.city);
+  add(answer_.read.town);
   const std::size_t at = skipMarks(hit.end());
   const std::size_t numbers = numbersStart(at, result);
-  if (numbers > at) out += typed(at, numbers).trimmed();
-  const std::size_t numbersFrom = std::size_t(out.size());
+  if (numbers > at) addTyped(at, numbers);
+  const std::size_t numbersFrom = out.size();
   std::size_t restAt = numbers;
   if (numbers < s_.size() && isDigit(s_[numbers])) {
     const AddressNumbers nums = readNumbers(s_.substr(numbers));
@@ -498,19 +517,24 @@ void Resolver::setNormalized(const TownHit& hit, const TownResult& result) {
     const bool chome = result.chome ? nums.count > 0 && nums.n[0] == *result.chome && nums.mayBeChome()
                                     : nums.explicitChome() || nums.chomeTriple();
     if (chome) {
-      out += chomeText(nums.n[0]);
+      addWide(nums.n[0]);
+      out.append(u"丁目");
       k = 1;
     }
     for (int first = k; k < nums.count; ++k) {
-      if (k > first) out += u'－';
-      appendWide(out, nums.n[k]);
+      if (k > first) out.push_back(u'－');
+      addWide(nums.n[k]);
     }
     restAt = numbers + nums.end;
   }
-  answer_.normalizedNumbers = {qsizetype(numbersFrom), out.size()};
-  const QString rest = restFrom(restAt);
-  if (!rest.isEmpty()) out += u' ' + rest;
-  answer_.normalized = out;
+  answer_.normalizedNumbers = {qsizetype(numbersFrom), qsizetype(out.size())};
+  if (restAt < s_.size()) {
+    const std::size_t before = out.size();
+    out.push_back(u' ');
+    addTyped(restAt, s_.size());
+    if (out.size() == before + 1) out.pop_back();
+  }
+  answer_.normalized = QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(out.size()));
 }
 
 // Where the block numbers after the town begin: at once, or after the sub-area's name the town's
