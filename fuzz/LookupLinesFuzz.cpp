@@ -1,7 +1,7 @@
 // Fuzz target: telmaro-lookup's input lines and answer lines over arbitrary bytes. The first
 // byte sets how many bytes each read delivers; the rest is the input. Checks besides not
 // crashing: one query per line (ended by LF, CR LF or a lone CR), each within the length limit,
-// and each answer line whole: eight columns in the plain form, JSON that gives the query back
+// and each answer line whole: ten columns in the plain form, JSON that gives the query back
 // exactly.
 #include "lookup/AnswerLines.h"
 #include "lookup/QueryLines.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string out;
     plain.append(out, query->text, answer);
-    if (out.find('\n') != out.size() - 1 || std::count(out.begin(), out.end(), '\t') != 7) std::abort();
+    if (out.find('\n') != out.size() - 1 || std::count(out.begin(), out.end(), '\t') != 9) std::abort();
     out.clear();
     json.append(out, query->text, answer);
     if (out.find('\n') != out.size() - 1) std::abort();

@@ -28,10 +28,10 @@ AddressAnswer answerOf(const AddressIndex& index, const Query& query) {
 
 int answerThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
-bool answerBlock(const AddressIndex& index, AnswerLines::Form form, std::span<const Query> queries, int threads,
-                 const std::function<bool(std::string_view line)>& deliver) {
+bool answerBlock(const AddressIndex& index, AnswerLines::Form form, bool asciiNumbers, std::span<const Query> queries,
+                 int threads, const std::function<bool(std::string_view line)>& deliver) {
   if (threads <= 1 || queries.size() < kShareFrom) {
-    AnswerLines lines(form);
+    AnswerLines lines(form, asciiNumbers);
     std::string line;
     for (const Query& query : queries) {
       line.clear();
@@ -53,7 +53,7 @@ bool answerBlock(const AddressIndex& index, AnswerLines::Form form, std::span<co
   bool stop = false;
 
   const auto work = [&] {
-    AnswerLines lines(form);
+    AnswerLines lines(form, asciiNumbers);
     for (;;) {
       std::size_t slot;
       {

@@ -23,7 +23,8 @@ int answerThreads();
 // deliver, in the queries' order, on the calling thread. With threads > 1 and enough queries,
 // threads resolve and format ahead of deliver, stopping while more than a few megabytes of lines
 // wait for it. Stops as soon as deliver returns false; returns whether every line was delivered.
-bool answerBlock(const AddressIndex& index, AnswerLines::Form form, std::span<const Query> queries, int threads,
-                 const std::function<bool(std::string_view line)>& deliver);
+// asciiNumbers as AnswerLines takes it.
+bool answerBlock(const AddressIndex& index, AnswerLines::Form form, bool asciiNumbers, std::span<const Query> queries,
+                 int threads, const std::function<bool(std::string_view line)>& deliver);
 
 }  // namespace telmaro::lookup

@@ -84,7 +84,8 @@ void appendJsonString(std::string& out, QStringView text) {
   out += '"';
 }
 
-AnswerLines::AnswerLines(Form form) : form_(form), encoder_(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless) {}
+AnswerLines::AnswerLines(Form form, bool asciiNumbers)
+    : form_(form), asciiNumbers_(asciiNumbers), encoder_(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless) {}
 
 void AnswerLines::append(std::string& out, QStringView input, const AddressAnswer& answer) {
   if (form_ == Form::Json) {
@@ -117,12 +118,19 @@ void AnswerLines::appendPlain(std::string& out, QStringView input, const Address
   utf8(out, addressLevelName(answer.level));
   out += '\t';
   if (answer.code) plainColumn(out, *answer.code);
-  for (QStringView name : {names.prefecture, names.city, names.town, names.note}) {
+  // Where no candidate shares them, the prefecture and municipality the text was read to name.
+  const QStringView prefecture = answer.candidates.empty() ? QStringView(answer.read.prefecture) : names.prefecture;
+  const QStringView city = answer.candidates.empty() ? QStringView(answer.read.city) : names.city;
+  for (QStringView name : {prefecture, city, names.town, names.note}) {
     out += '\t';
     plainColumn(out, name);
   }
   out += '\t';
   appendNumber(out, answer.candidates.size());
+  out += '\t';
+  plainColumn(out, answer.reasons.names().join(u','));
+  out += '\t';
+  plainColumn(out, answer.read.rest);
 }
 
 void AnswerLines::appendJson(std::string& out, QStringView input, const AddressAnswer& answer) {
@@ -186,7 +194,19 @@ void AnswerLines::appendJson(std::string& out, QStringView input, const AddressA
     }
     out += '}';
   }
-  out += "]}";
+  out += "], ";
+  key("reasons");
+  out += '[';
+  first = true;
+  for (AddressReason r : answer.reasons.list()) {
+    if (!first) out += ", ";
+    first = false;
+    jsonString(out, addressReasonName(r));
+  }
+  out += "], ";
+  key("normalized");
+  jsonString(out, normalizedAddress(answer, asciiNumbers_));
+  out += '}';
 }
 
 }  // namespace telmaro::lookup

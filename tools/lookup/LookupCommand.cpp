@@ -45,6 +45,17 @@ const Option kOptions[] = {
        return std::nullopt;
      }},
     {"--json", nullptr, Scope::Lines, &LookupCommand::json, nullptr},
+    {"--numbers", nullptr, Scope::Any, nullptr,
+     [](LookupCommand& cmd, const Value& form) -> Fault {
+       if (form == "ascii") {
+         cmd.asciiNumbers = true;
+       } else if (form == "wide") {
+         cmd.asciiNumbers = false;
+       } else {
+         return "--numbers needs ascii or wide, not \"" + form.value_or("") + "\"";
+       }
+       return std::nullopt;
+     }},
     {"--csv", nullptr, Scope::Any, &LookupCommand::csv, nullptr},
     {"--header", nullptr, Scope::Csv, &LookupCommand::header, nullptr},
     {"--strict", nullptr, Scope::Csv, &LookupCommand::strict, nullptr},

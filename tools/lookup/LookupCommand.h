@@ -18,6 +18,7 @@ struct LookupCommand {
   Action action = Action::Lookup;
   std::optional<std::string> db;   // --db FILE
   bool json = false;               // --json
+  bool asciiNumbers = false;       // --numbers ascii: the normalized address's numbers in ASCII
   std::optional<std::string> output;  // --output FILE, -o FILE
   std::vector<std::string> texts;  // the TEXT arguments, as given (bytes); with --csv, the FILE
 

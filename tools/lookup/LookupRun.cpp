@@ -66,14 +66,14 @@ RunEnd answerLines(const LookupCommand& command, const AddressIndex& index, cons
   if (!command.texts.empty()) {
     std::vector<Query> queries;
     for (const std::string& text : command.texts) queries.push_back(queryOf(QByteArrayView(text)));
-    return ended(answerBlock(index, form, queries, threads, deliver) && pending.write());
+    return ended(answerBlock(index, form, command.asciiNumbers, queries, threads, deliver) && pending.write());
   }
 
   // The lines read and not yet answered: at most a block, so that memory stays flat.
   std::vector<Query> block;
   qsizetype blockChars = 0;
   const auto answerBlockRead = [&] {
-    const bool answered = answerBlock(index, form, block, threads, deliver);
+    const bool answered = answerBlock(index, form, command.asciiNumbers, block, threads, deliver);
     block.clear();
     blockChars = 0;
     return answered;

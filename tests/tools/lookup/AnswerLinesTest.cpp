@@ -40,6 +40,12 @@ AddressAnswer answerOf(AddressLevel level, std::optional<QString> code, std::vec
   return a;
 }
 
+std::string asciiLine(const QString& input, const AddressAnswer& answer) {
+  std::string out;
+  AnswerLines(AnswerLines::Form::Json, true).append(out, input, answer);
+  return out;
+}
+
 std::string lineOf(AnswerLines::Form form, const QString& input, const AddressAnswer& answer) {
   AnswerLines lines(form);
   std::string out;
@@ -58,29 +64,39 @@ TEST(AnswerLines, PlainColumnsShowTheDecidedRecordOrWhatTheCandidatesShare) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {"nothing read", "", {}, "\tnone\t\t\t\t\t\t0\n"},
+      {"nothing read", "", {}, "\tnone\t\t\t\t\t\t0\t\t\n"},
       {"one record decided", "札幌市中央区大通西25丁目",
        answerOf(AddressLevel::Chome, "0640820", {from20, upTo19}),
-       "札幌市中央区大通西25丁目\tchome\t0640820\t北海道\t札幌市中央区\t大通西\t（２０～２８丁目）\t2\n"},
+       "札幌市中央区大通西25丁目\tchome\t0640820\t北海道\t札幌市中央区\t大通西\t（２０～２８丁目）\t2\t\t\n"},
       {"undecided between a town's records: the town without a note", "札幌市中央区大通西",
        answerOf(AddressLevel::Town, std::nullopt, {upTo19, from20}),
-       "札幌市中央区大通西\ttown\t\t北海道\t札幌市中央区\t大通西\t\t2\n"},
+       "札幌市中央区大通西\ttown\t\t北海道\t札幌市中央区\t大通西\t\t2\t\t\n"},
       {"a decided code of several towns: their municipality", "060-0042",
        answerOf(AddressLevel::Code, "0600042", {upTo19, town("0600042", "札幌市中央区", "大通東")}),
-       "060-0042\tcode\t0600042\t北海道\t札幌市中央区\t\t\t2\n"},
+       "060-0042\tcode\t0600042\t北海道\t札幌市中央区\t\t\t2\t\t\n"},
       {"a business office after the decided town", "札幌市中央区北一条西6-1-2",
        answerOf(AddressLevel::Chome, "0600001", {town("0600001", "札幌市中央区", "北一条西", "（１～１９丁目）"), tower}),
-       "札幌市中央区北一条西6-1-2\tchome\t0600001\t北海道\t札幌市中央区\t北一条西\t（１～１９丁目）\t2\n"},
+       "札幌市中央区北一条西6-1-2\tchome\t0600001\t北海道\t札幌市中央区\t北一条西\t（１～１９丁目）\t2\t\t\n"},
       {"a business office decided: its name as the note", "0608621",
        answerOf(AddressLevel::Business, "0608621", {tower}),
-       "0608621\tbusiness\t0608621\t北海道\t札幌市中央区\t北一条西６丁目１－２アーバンネット札幌ビル２Ｆ\t株式会社　日本経済新聞社　札幌支社\t1\n"},
+       "0608621\tbusiness\t0608621\t北海道\t札幌市中央区\t北一条西６丁目１－２アーバンネット札幌ビル２Ｆ\t株式会社　日本経済新聞社　札幌支社\t1\t\t\n"},
       {"undecided over municipalities: the prefecture", "北海道",
        answerOf(AddressLevel::Prefecture, std::nullopt, {upTo19, town("0400001", "函館市", "暁町")}),
-       "北海道\tprefecture\t\t北海道\t\t\t\t2\n"},
+       "北海道\tprefecture\t\t北海道\t\t\t\t2\t\t\n"},
+      {"the reasons and the rest unread; with no candidates, the prefecture read", "東京都千代多区",
+       [] {
+         AddressAnswer a = answerOf(AddressLevel::Prefecture, std::nullopt, {});
+         a.read.prefecture = QStringLiteral("東京都");
+         a.read.rest = QStringLiteral("千代多区");
+         a.reasons.add(AddressReason::TownNotFound);
+         a.reasons.add(AddressReason::MunicipalityMissing);
+         return a;
+       }(),
+       "東京都千代多区\tprefecture\t\t東京都\t\t\t\t0\ttown-not-found,municipality-missing\t千代多区\n"},
       {"tabs, line breaks and other control characters as blanks",
        QStringLiteral("a\tb\r\nc\u001B[31m\u007F\u0085d\u3000e"),
        answerOf(AddressLevel::Town, "0000001", {town("0000001", "市\t", "町\n丁", "\r")}),
-       "a b  c [31m  d\u3000e\ttown\t0000001\t北海道\t市 \t町 丁\t \t1\n"},
+       "a b  c [31m  d\u3000e\ttown\t0000001\t北海道\t市 \t町 丁\t \t1\t\t\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(lineOf(AnswerLines::Form::Plain, c.input, c.answer), c.line) << c.what;
 }
@@ -99,6 +115,9 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   answer.read = {QStringLiteral("北海道"), QStringLiteral("札幌市中央区"), QStringLiteral("大通西"),
                  QStringLiteral("２５丁目"), QStringLiteral("3-1") + awkward};
   answer.givenCode = QStringLiteral("0640820");
+  answer.reasons.add(AddressReason::TextAfterAddress);
+  answer.normalized = QStringLiteral("北海道札幌市中央区大通西２５丁目３－１");
+  answer.normalizedNumbers = {12, 19};
   const QString input = QStringLiteral("〒064-0820 札幌市中央区大通西25丁目3-1") + awkward;
 
   const std::string line = lineOf(AnswerLines::Form::Json, input, answer);
@@ -107,7 +126,8 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line only";
   EXPECT_EQ(line.find('\x7F'), std::string::npos) << "DEL escaped";
   std::size_t at = 0;
-  for (const char* key : {"{\"input\": ", ", \"level\": ", ", \"code\": ", ", \"read\": {", ", \"candidates\": ["}) {
+  for (const char* key : {"{\"input\": ", ", \"level\": ", ", \"code\": ", ", \"read\": {", ", \"candidates\": [",
+                          ", \"reasons\": [", ", \"normalized\": "}) {
     const std::size_t found = line.find(key, at);
     EXPECT_NE(found, std::string::npos) << key << " in order in " << line;
     at = found == std::string::npos ? at : found;
@@ -123,7 +143,7 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   const std::string markedLine = lineOf(AnswerLines::Form::Json, marked, answerOf(AddressLevel::None, std::nullopt, {}));
   EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(markedLine)).object()["input"].toString(), marked)
       << markedLine;
-  EXPECT_EQ(o.keys(), (QStringList{"candidates", "code", "input", "level", "read"}));
+  EXPECT_EQ(o.keys(), (QStringList{"candidates", "code", "input", "level", "normalized", "read", "reasons"}));
   EXPECT_EQ(o["input"].toString(), input);
   EXPECT_EQ(o["level"].toString(), "chome");
   EXPECT_EQ(o["code"].toString(), "0640820");
@@ -136,6 +156,11 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   EXPECT_EQ(read["rest"].toString(), QStringLiteral("3-1") + awkward);
   EXPECT_EQ(read["code"].toString(), "0640820");
   EXPECT_EQ(read["code_disagrees"], QJsonValue(false));
+
+  EXPECT_EQ(o["reasons"].toArray(), (QJsonArray{"text-after-address"}));
+  EXPECT_EQ(o["normalized"].toString(), "北海道札幌市中央区大通西２５丁目３－１");
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(asciiLine(input, answer))).object()["normalized"].toString(),
+            "北海道札幌市中央区大通西25丁目3-1");
 
   const QJsonArray candidates = o["candidates"].toArray();
   ASSERT_EQ(candidates.size(), 2);
@@ -158,7 +183,7 @@ TEST(AnswerLines, JsonOfNothingReadHasNullsAndNoCandidates) {
   EXPECT_EQ(lineOf(AnswerLines::Form::Json, "", answer),
             "{\"input\": \"\", \"level\": \"none\", \"code\": null, \"read\": {\"prefecture\": \"\", \"city\": \"\", "
             "\"town\": \"\", \"chome\": \"\", \"rest\": \"\", \"code\": \"1600022\", \"code_disagrees\": true}, "
-            "\"candidates\": []}\n");
+            "\"candidates\": [], \"reasons\": [], \"normalized\": \"\"}\n");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ RunResult run(const LookupCommand& command, const QString& programDir, const Run
 Beside::Beside() { telmaro::test::makeDatabase(dir.file("TELMARO.MDB"), telmaro::test::smallPostalData()); }
 
 QString Beside::none(const std::string& input) const {
-  return QString::fromStdString(input + "\tnone\t\t\t\t\t\t0\n");
+  return QString::fromStdString(input + "\tnone\t\t\t\t\t\t0\t\t\n");
 }
 
 }  // namespace telmaro::lookup::scripted

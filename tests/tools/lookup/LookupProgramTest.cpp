@@ -186,8 +186,13 @@ TEST(LookupProgram, ARealListAnswersAsTheDataDecides) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QStringList lines = linesOf(r.out);
   ASSERT_EQ(lines.size(), qsizetype(cases.size()));
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(lines[qsizetype(i)], QString::fromUtf8(cases[i].input) + u'\t' + QString::fromUtf8(cases[i].answer));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // The first eight columns; the reasons and the rest after them.
+    EXPECT_EQ(lines[qsizetype(i)].split(u'\t').mid(0, 8).join(u'\t'),
+              QString::fromUtf8(cases[i].input) + u'\t' + QString::fromUtf8(cases[i].answer));
+  }
+  EXPECT_EQ(lines[7].split(u'\t').value(8), "code-disagrees");
+  EXPECT_EQ(lines[0].split(u'\t').value(9), "3-1");
 
   const QJsonObject disagrees = QJsonDocument::fromJson(lookup({"--db", wholeCountry(), "--json", cases[7].input}).out).object();
   EXPECT_TRUE(disagrees["code"].isNull());
@@ -240,16 +245,19 @@ TEST(LookupProgram, ARealListGetsOneValidAnswerPerLineInOrder) {
   ASSERT_EQ(arguments.exitCode, 0) << arguments.err.toStdString();
   EXPECT_EQ(linesOf(arguments.out), lines.mid(0, queries.size()));
 
-  // Plain: eight columns, the code empty exactly where JSON says null.
+  // Plain: ten columns, the code empty exactly where JSON says null, the reasons as JSON lists them.
   const QStringList plain = linesOf(lookup({"--db", wholeCountry()}, input).out);
   ASSERT_EQ(plain.size(), lines.size());
   for (qsizetype i = 0; i < plain.size(); ++i) {
     const QStringList columns = plain[i].split(u'\t');
-    ASSERT_EQ(columns.size(), 8) << plain[i].toStdString();
+    ASSERT_EQ(columns.size(), 10) << plain[i].toStdString();
     const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8()).object();
     EXPECT_EQ(columns[1], o["level"].toString());
     EXPECT_EQ(columns[2], o["code"].toString());
     EXPECT_EQ(columns[7], QString::number(o["candidates"].toArray().size()));
+    QStringList reasons;
+    for (const QJsonValue& r : o["reasons"].toArray()) reasons << r.toString();
+    EXPECT_EQ(columns[8], reasons.join(u','));
   }
 }
 
