@@ -15,8 +15,9 @@ constexpr std::array<std::u16string_view, 7> kPhoneWords = {u"TEL", u"FAX", u"PH
 // branches (子丑寅…, as in 瀬戸午１０番地), 第 (第４７線) and the directions (北１３番地).
 constexpr std::u16string_view kLotLetters = u"甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥第東西南北";
 
-// Words of building, floor and room names.
-constexpr std::array<std::u16string_view, 32> kBuildingWords = {
+// Words of building, floor and room names, and of a PO box.
+constexpr std::array<std::u16string_view, 34> kBuildingWords = {
+    u"私書箱", u"局留",
     u"ビル", u"タワー", u"マンション", u"ハイツ", u"コーポ", u"アパート", u"レジデンス", u"ハウス", u"ヒルズ",
     u"プラザ", u"スクエア", u"センター", u"テラス", u"コート", u"パレス", u"メゾン", u"荘", u"寮", u"団地",
     u"住宅", u"階", u"号室", u"号館", u"棟", u"館", u"庁舎", u"構内", u"会館", u"ホール", u"ガーデン", u"プレイス",

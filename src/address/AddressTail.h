@@ -22,8 +22,8 @@ std::size_t addressEnd(std::u16string_view text, std::size_t from, std::u16strin
 // before a digit, or 大字 小字 字 before a name.
 bool beginsNumberForm(std::u16string_view text, std::size_t i);
 
-// Whether text (normalised, after the block numbers) names a building, a floor or a room: ビル,
-// タワー, マンション, 階, F, 号室, 棟, 館 and the like.
+// Whether text (normalised, after the block numbers) names a building, a floor or a room (ビル,
+// タワー, マンション, 階, F, 号室, 棟, 館 and the like) or a PO box (私書箱).
 bool namesBuilding(std::u16string_view text);
 
 }  // namespace telmaro::address

@@ -15,6 +15,7 @@ struct AddressFinding {
   std::vector<qint64> ids;  // ZIPDATA ids of the records offered, best first
   bool decided = false;     // ids.front() is the one record whose code the data decides
   QString reading;          // how the text was read, for LblKN; empty to leave the label as it is
+  QString reasons;          // why the answer is as it is, in Japanese (one line); empty when nothing limited it
 };
 
 class AddressLookup {

@@ -154,6 +154,7 @@ void SearchRun::F_SERTCH(const QString& key) {
   view_.addRows(std::move(load->rows));
   windUp();
   if (finding && !finding->reading.isEmpty()) view_.showReading(finding->reading);
+  view_.showReasons(finding ? finding->reasons : QString());
   if (pickOffered) view_.pickFirstRow();
   if (load->nullRows > 0) {
     // One box for the whole search, however many records were left out.

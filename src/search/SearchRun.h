@@ -44,6 +44,9 @@ class SearchView : public ResultList {
   virtual void clearCityList() = 0;
   // Shows in LblKN how the address engine read the search's text.
   virtual void showReading(const QString& reading) { (void)reading; }
+  // Why the engine's answer for the search is as it is (AddressFinding::reasons), or nothing:
+  // every search says it once its rows are in.
+  virtual void showReasons(const QString& reasons) { (void)reasons; }
   // Picks the list's first row in load order, as a click on it does: the detail fields show it.
   virtual void pickFirstRow() {}
 };

@@ -173,8 +173,9 @@ class ResultListAccessible : public QAccessibleWidget, public QAccessibleTableIn
       const QString name = view()->accessibleName();
       return name.isEmpty() ? QStringLiteral("検索結果一覧") : name;
     }
-    // The count as the window shows it, once a search has loaded.
-    if (t == QAccessible::Description) return view()->countText();
+    // The count as the window shows it, once a search has loaded, and why the address engine's
+    // answer is as it is.
+    if (t == QAccessible::Description) return view()->descriptionText();
     return QAccessibleWidget::text(t);
   }
 

@@ -68,6 +68,21 @@ QString ResultListView::countText() const {
   return QLocale(QLocale::Japanese, QLocale::Japan).toString(rows) + QStringLiteral("件");
 }
 
+void ResultListView::setReasons(const QString& reasons) {
+  if (reasons_ == reasons) return;
+  reasons_ = reasons;
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+QString ResultListView::descriptionText() const {
+  const QString count = countText();
+  if (reasons_.isEmpty()) return count;
+  return count.isEmpty() ? reasons_ : count + u'。' + reasons_;
+}
+
 void ResultListView::addColumn(const QString& header, int widthTwips) {
   model_->addColumn(header);
   header_->resizeSection(model_->columnCount() - 1, px(widthTwips));

@@ -40,6 +40,12 @@ class ResultListView : public QAbstractItemView {
   // found nothing, "" while nothing has been searched since the list was last cleared.
   QString countText() const;
 
+  // Why the engine's answer for the last search is as it is (a line in Japanese), or "": said
+  // after the count in the list's accessible description.
+  void setReasons(const QString& reasons);
+  // countText, and the reasons after it: "3件。町域が見つかりません…".
+  QString descriptionText() const;
+
   // Makes the row at display position `position` current and picks it, as a click on it does
   // (an assistive tool selecting the row). Precondition: 0 <= position < rows().rowCount().
   void pickRow(int position);
@@ -88,6 +94,7 @@ class ResultListView : public QAbstractItemView {
   ResultListModel* model_;
   QHeaderView* header_;
   mutable int rowHeight_ = 0;  // 0 until measured for the present font and style
+  QString reasons_;
 };
 
 }  // namespace telmaro

@@ -3,6 +3,7 @@
 #include "ui/frm_main.h"
 
 #include "address/AddressIndex.h"
+#include "address/AddressReasonText.h"
 #include "address/AddressIndexCache.h"
 #include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
@@ -109,7 +110,12 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
     // town, or a level below the town's.
     const bool finer = answer.level == AddressLevel::Chome || answer.level == AddressLevel::Banchi ||
                        answer.level == AddressLevel::Building || answer.level == AddressLevel::Business;
-    if (!answer.read.chome.isEmpty() || !answer.read.rest.isEmpty() || finer) finding.reading = answer.read.joined();
+    finding.reasons = addressReasonsLine(answer);
+    if (!answer.read.chome.isEmpty() || !answer.read.rest.isEmpty() || finer || !finding.reasons.isEmpty()) {
+      finding.reading = answer.read.joined();
+    }
+    // What limited the answer, after the reading: 「… 町域が見つかりません（…）」.
+    if (!finding.reasons.isEmpty()) finding.reading += u'　' + finding.reasons;
     return finding;
   }
 
@@ -151,6 +157,7 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
   QString cityText() const override { return w_.cmbCITY->currentText(); }
   void clearCityList() override { cityList.clear(); }
   void showReading(const QString& reading) override { w_.LblKN->setText(reading); }
+  void showReasons(const QString& reasons) override { w_.ListView1->setReasons(reasons); }
   void pickFirstRow() override {
     const int position = w_.ListView1->rows().positionOf(0);
     if (position >= 0) w_.ListView1->pickRow(position);
