@@ -203,13 +203,10 @@ struct Builder {
     for (const Named& a : aliases) addFolded(a.key, townOf[a.record]);
     for (std::uint32_t r : muni.records) {
       const Record& rec = d.records[r];
-      if (!rec.office) muni.areas.push_back(std::uint16_t(rec.code / 10000));
       if (rec.office || townOf[r] == kNone || !rec.townKana.size || d.towns[townOf[r]].key.empty()) continue;
       std::u16string k = kanaKey(normalised(d.view(rec.townKana)));
       if (k.size() >= 2 && k.size() <= kLongestKey) kana.emplace_back(std::move(k), townOf[r]);
     }
-    std::sort(muni.areas.begin(), muni.areas.end());
-    muni.areas.erase(std::unique(muni.areas.begin(), muni.areas.end()), muni.areas.end());
     d.foldedKeys.start(m, folded.size());
     for (const auto& [key, t] : folded) {
       d.foldedKeys.insert(m, hashOf(key), key, t);

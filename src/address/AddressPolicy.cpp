@@ -11,6 +11,7 @@ void addRecordsReason(AddressReasons& reasons, RecordsSay say) {
     case RecordsSay::BanchiOutside: reasons.add(AddressReason::BanchiOutsideNotes); break;
     case RecordsSay::NumbersNeeded: reasons.add(AddressReason::NumbersNeeded); break;
     case RecordsSay::UnreadNote: reasons.add(AddressReason::UnreadNote); break;
+    case RecordsSay::SeveralTowns: reasons.add(AddressReason::SeveralPlaces); break;
   }
 }
 

@@ -25,6 +25,7 @@ enum class RecordsSay : std::uint8_t {
   BanchiOutside,    // the block number is none of theirs
   NumbersNeeded,    // they part by numbers (chome, block, floor) that the text does not give
   UnreadNote,       // a note the engine does not read may hold the text
+  SeveralTowns,     // the name stands for several towns of the municipality (大町 of two of its districts)
 };
 
 struct AddressCase {

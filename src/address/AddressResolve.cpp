@@ -138,6 +138,13 @@ void Resolver::checkGivenCode() {
     answer_.code = given;
     return;
   }
+  if (!found->business.isEmpty()) {
+    // A business office at the address, whose own code the text gives: the office's code.
+    std::rotate(answer_.candidates.begin(), found, found + 1);
+    answer_.code = given;
+    answer_.level = AddressLevel::Business;
+    return;
+  }
   answer_.givenCodeDisagrees = true;  // the address decides another of the codes it offers
   answer_.reasons.add(AddressReason::CodeDisagrees);
   answer_.code.reset();

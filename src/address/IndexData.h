@@ -55,7 +55,6 @@ struct Municipality {
   bool ward = false;                    // a ward of a designated city (札幌市中央区)
   bool districts = false;               // its town names begin with districts (南相馬市原町区大町)
   std::u16string group;                 // the city its wards share (札幌市), 東京都 for Tokyo's wards; else empty
-  std::vector<std::uint16_t> areas;     // the first three digits of its towns' postal codes, each once
   bool directions = false;              // some town has Kyoto street directions
   bool offices = false;                 // some business office's address is keyed in it
 };

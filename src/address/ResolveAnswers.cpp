@@ -241,7 +241,8 @@ Resolver::TownResult Resolver::judgeHit(const TownHit& hit) {
     if (yes) out.level = level;
     return out;
   }
-  out.say = RecordsSay::NumbersNeeded;
+  out.say = towns.size() > 1 && hit.numbered == kNone && hit.alsoNumbered == kNone ? RecordsSay::SeveralTowns
+                                                                                  : RecordsSay::NumbersNeeded;
   for (std::uint32_t t : towns) {
     const std::span<const std::uint32_t> records = d_.recordsOf(d_.towns[t]);
     const std::span<const TownNote> notes = d_.notesOf(d_.towns[t]);
@@ -272,18 +273,7 @@ bool Resolver::continuesName(const TownHit& hit, std::size_t tailAt) const {
 
 bool Resolver::neighbours(std::uint32_t muni, std::uint32_t other) const {
   const Municipality& a = d_.munis[muni];
-  const Municipality& b = d_.munis[other];
-  if (!a.group.empty() && a.group == b.group) return true;
-  std::size_t i = 0, j = 0;
-  while (i < a.areas.size() && j < b.areas.size()) {
-    if (a.areas[i] == b.areas[j]) return true;
-    if (a.areas[i] < b.areas[j]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return false;
+  return !a.group.empty() && a.group == d_.munis[other].group;
 }
 
 // ---- answers -------------------------------------------------------------------------------------
@@ -323,13 +313,18 @@ void Resolver::townAnswer(std::span<const std::uint32_t> written, std::size_t af
         level = result.level;
       }
       c.wholeArea = false;
-      setNormalized(hit, result);
-      noteTextAfter(hit, result);
+      if (result.town != kNone && !result.continues) setNormalized(hit, result);
+      if (!result.continues) noteTextAfter(hit, result);
     }
   }
   const AddressDecision decision = decideAddress(c);
   answer_.level = AddressLevel::Town;
   answer_.reasons = decision.reasons;
+  // The standard form only of a place the text names for sure.
+  for (AddressReason doubt : {AddressReason::SeveralPlaces, AddressReason::TownElsewhere, AddressReason::NearTown,
+                              AddressReason::NearMunicipality}) {
+    if (decision.reasons.has(doubt)) answer_.normalized.clear();
+  }
   if (decision.take == AddressTake::Town && decided) {
     answer_.code = decided;
     answer_.level = level;
@@ -337,7 +332,7 @@ void Resolver::townAnswer(std::span<const std::uint32_t> written, std::size_t af
   if (c.elsewhere) {
     for (std::uint32_t m : written) addFallback(m);
   }
-  addOffices(munis, after);
+  addOffices(munis, after, !c.elsewhere && !c.nearMunicipality && !c.prefectureDisagrees);
 }
 
 // The text names a municipality and no town of it that the data has.
@@ -357,7 +352,7 @@ void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCas
     if (!c.nearMunicipality && !c.prefectureDisagrees) decideIfOneCode();
     c.municipalityAlone = true;
     answer_.reasons = decideAddress(c).reasons;
-    addOffices(reading.munis, after);
+    addOffices(reading.munis, after, !c.nearMunicipality && !c.prefectureDisagrees);
     return;
   }
   answer_.read.rest = restFrom(after);
@@ -375,18 +370,6 @@ void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCas
     }
     if (!others.empty()) {
       std::pmr::vector<TownHit> hits = findTowns(others, after, true);
-      // Outside a city's wards a name may be any village's: taken only when one municipality of
-      // the prefecture has it.
-      const bool wards = reading.munis.size() == 1 && !d_.munis[reading.munis.front()].group.empty();
-      if (!hits.empty() && !wards) {
-        std::pmr::vector<std::uint32_t> all(&arena_);
-        for (std::uint32_t m : reading.munis) {
-          for (std::uint32_t o : d_.prefs[d_.munis[m].pref].munis) {
-            if (std::find(reading.munis.begin(), reading.munis.end(), o) == reading.munis.end()) all.push_back(o);
-          }
-        }
-        if (findTowns(all, after, true).size() > 1) hits.clear();
-      }
       if (!hits.empty()) {
         c.elsewhere = true;
         answer_.read = AddressReading();
@@ -433,7 +416,7 @@ void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCas
       answer_.code = answer_.candidates.front().code;
     }
   }
-  addOffices(reading.munis, after);
+  addOffices(reading.munis, after, !c.nearMunicipality && !c.prefectureDisagrees);
 }
 
 // A prefecture and nothing more that reads: alone, its records; with more text, one record of
@@ -451,7 +434,7 @@ void Resolver::prefectureAnswer(std::uint32_t pref, std::size_t at) {
 }
 
 // Business offices whose address, after the municipality, is the text's.
-void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t after) {
+void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t after, bool mayDecide) {
   if (after >= s_.size()) return;
   // Most municipalities hold no business office: nothing to look up, no key to make.
   if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
@@ -473,7 +456,7 @@ void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t afte
   const std::size_t first = list.size();
   list.reserve(first + offices.size());
   for (std::uint32_t r : offices) addCandidate(list, r);
-  if (one && (poBox || !answer_.code)) {
+  if (one && mayDecide && (poBox || !answer_.code)) {
     // A PO box's own code, or the office's where the town decides none: the office first.
     std::rotate(list.begin(), list.begin() + std::ptrdiff_t(first), list.end());
     answer_.code = list.front().code;

@@ -110,9 +110,8 @@ class Resolver {
   // Whether letters after the town of hit go on to a name the data does not have (日本橋１ after a
   // town 日本): any letters but 町 after a name the data writes without it (上屋敷町 for 上屋敷).
   bool continuesName(const TownHit& hit, std::size_t tailAt) const;
-  // The municipalities among others near enough to muni to take a town written under it: wards
-  // of the same city (Tokyo's wards among themselves), or those that share the first three
-  // digits of a postal code with it.
+  // Whether other is near enough to muni to take a town written under it: a ward of the same
+  // city (Tokyo's wards among themselves).
   bool neighbours(std::uint32_t muni, std::uint32_t other) const;
 
   // ---- ResolveNear.cpp: near forms -----------------------------------------------------------------
@@ -142,7 +141,9 @@ class Resolver {
                   AddressCase c);
   void cityAnswer(const MuniReading& reading, std::size_t at, AddressCase c);
   void prefectureAnswer(std::uint32_t pref, std::size_t at);
-  void addOffices(std::span<const std::uint32_t> munis, std::size_t after);
+  // The business offices at the address after the municipality; with mayDecide, one whose code
+  // answers where the town decides none (or a PO box) is decided.
+  void addOffices(std::span<const std::uint32_t> munis, std::size_t after, bool mayDecide);
   void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const;
   void addCandidates(std::span<const std::uint32_t> records);
   void addFallback(std::uint32_t muni);

@@ -2,9 +2,8 @@
 // note form it reads, each writing of an address, the cases it must leave undecided, business
 // offices, buildings, 一円, 以下に掲載がない場合, postal codes and a leading 〒 code; and small
 // databases for what the real one cannot show.
-#include "address/AddressIndex.h"
+#include "CountryIndex.h"
 
-#include "tools/mkdb/MkdbFixtures.h"
 #include "db/Database.h"
 #include "support/Fixtures.h"
 
@@ -21,81 +20,7 @@
 namespace telmaro {
 namespace {
 
-// The whole country, built once for the program from one edition of the town file.
-class Country {
- public:
-  static const AddressIndex& index(const char* kenAll = "ken_all.zip") {
-    static std::map<std::string, std::unique_ptr<Country>> built;
-    std::unique_ptr<Country>& c = built[kenAll];
-    if (!c) c.reset(new Country(kenAll));
-    return *c->index_;
-  }
-  static QString path() {
-    index();
-    return pathOf("ken_all.zip");
-  }
-
- private:
-  static QString pathOf(const std::string& kenAll) { return dir().file(QString::fromStdString(kenAll + ".mdb")); }
-  static test::TempDir& dir() {
-    static test::TempDir d;
-    return d;
-  }
-  explicit Country(const std::string& kenAll) {
-    const mkdb::BuildResult built = mkdb::test::buildBundled(pathOf(kenAll).toStdString(), kenAll);
-    if (built.error) throw std::runtime_error(*built.error);
-    Connection conn;
-    if (DbStatus failed = conn.open(pathOf(kenAll))) throw std::runtime_error(failed->description.toStdString());
-    DbResult<std::shared_ptr<const AddressIndex>> index = AddressIndex::build(conn);
-    if (!index) throw std::runtime_error(index.error().description.toStdString());
-    index_ = *index;
-  }
-  std::shared_ptr<const AddressIndex> index_;
-};
-
-std::string codeOf(const AddressAnswer& a) { return a.code ? a.code->toStdString() : "-"; }
-
-std::string describe(const AddressAnswer& a) {
-  std::string out = addressLevelName(a.level).toStdString() + " " + codeOf(a) + " [";
-  for (std::size_t i = 0; i < a.candidates.size() && i < 6; ++i) {
-    const AddressCandidate& c = a.candidates[i];
-    out += (i ? ", " : "") + (c.code + u' ' + c.town + c.note + c.business).toStdString();
-  }
-  return out + (a.candidates.size() > 6 ? ", ...]" : "]");
-}
-
-bool offers(const AddressAnswer& a, const char* code) {
-  return std::any_of(a.candidates.begin(), a.candidates.end(),
-                     [&](const AddressCandidate& c) { return c.code == QLatin1String(code); });
-}
-
-struct Case {
-  const char16_t* text;
-  AddressLevel level;
-  const char* code;             // "-": no code
-  const char* offered = nullptr;  // a code that must be among the candidates
-};
-
-using L = AddressLevel;
-
-void expectAll(std::initializer_list<Case> cases, const char* kenAll = "ken_all.zip") {
-  const AddressIndex& index = Country::index(kenAll);
-  for (const Case& c : cases) {
-    const AddressAnswer a = index.resolve(QStringView(c.text));
-    const std::string input = QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(a.level, c.level) << input << " → " << describe(a);
-    EXPECT_EQ(codeOf(a), c.code) << input << " → " << describe(a);
-    if (a.code && !a.candidates.empty()) {
-      EXPECT_EQ(a.candidates.front().code, *a.code) << input << ": the decided code comes first";
-    }
-    if (a.code) {
-      EXPECT_FALSE(a.candidates.empty()) << input;
-    }
-    if (c.offered) {
-      EXPECT_TRUE(offers(a, c.offered)) << input << " → " << describe(a) << " lacks " << c.offered;
-    }
-  }
-}
+using namespace test;
 
 TEST(AddressIndex, Chome) {
   expectAll({
