@@ -23,7 +23,8 @@ QString addressReasonText(AddressReason reason, const AddressAnswer& answer) {
     case AddressReason::SeveralPlaces:
       return QStringLiteral("複数の地域に当てはまります: 候補を表示しています");
     case AddressReason::CodeDisagrees:
-      return QStringLiteral("〒%1 は住所と合いません").arg(hyphenated(answer.givenCode.value_or(QString())));
+      if (!answer.givenCode) return QStringLiteral("書かれた郵便番号は住所と合いません");
+      return QStringLiteral("〒%1 は住所と合いません").arg(hyphenated(*answer.givenCode));
     case AddressReason::ChomeOutsideNotes:
       return QStringLiteral("この町域にない丁目です: 候補を表示しています");
     case AddressReason::BanchiOutsideNotes:
@@ -64,6 +65,12 @@ QString addressReasonsLine(const AddressAnswer& answer) {
     line += addressReasonText(r, answer);
   }
   return line;
+}
+
+QString addressReasonsText(AddressReasons reasons) {
+  AddressAnswer answer;
+  answer.reasons = reasons;
+  return addressReasonsLine(answer);
 }
 
 }  // namespace telmaro

@@ -15,4 +15,8 @@ QString addressReasonText(AddressReason reason, const AddressAnswer& answer);
 // Every reason of answer, in order, joined by "。": empty when it has none.
 QString addressReasonsLine(const AddressAnswer& answer);
 
+// The same of reasons alone, as a list keeps them without their answer: what an answer would
+// name (a code, an old name) said without it.
+QString addressReasonsText(AddressReasons reasons);
+
 }  // namespace telmaro

@@ -11,7 +11,7 @@
 namespace telmaro {
 namespace {
 
-constexpr std::array<BatchFieldName, 9> kFields = {{
+constexpr std::array<BatchFieldName, kBatchFieldCount> kFields = {{
     {BatchField::Code, "code", "郵便番号(ハイフンなし)"},
     {BatchField::CodeHyphen, "code-hyphen", "郵便番号"},
     {BatchField::Address, "address", "住所"},
@@ -21,6 +21,8 @@ constexpr std::array<BatchFieldName, 9> kFields = {{
     {BatchField::Kana, "kana", "住所カナ"},
     {BatchField::Level, "level", "判定"},
     {BatchField::Candidates, "candidates", "候補数"},
+    {BatchField::Reasons, "reasons", "判定理由"},
+    {BatchField::Normalized, "normalized", "住所(正規化)"},
 }};
 
 const BatchFieldName& nameOf(BatchField field) { return kFields[std::size_t(field)]; }
@@ -76,6 +78,10 @@ QString batchFieldText(const BatchOutcome& o, BatchField field) {
       return o.verdict == BatchVerdict::Chosen ? QStringLiteral("chosen") : addressLevelName(o.level);
     case BatchField::Candidates:
       return QString::number(o.candidates);
+    case BatchField::Reasons:
+      return o.verdict == BatchVerdict::Chosen ? QString() : o.reasons.names().join(u',');
+    case BatchField::Normalized:
+      return o.verdict == BatchVerdict::Chosen ? QString() : o.normalized;
   }
   return QString();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,7 +14,8 @@ namespace telmaro {
 
 struct BatchOutcome;
 
-enum class BatchField { Code, CodeHyphen, Address, Prefecture, City, Town, Kana, Level, Candidates };
+enum class BatchField { Code, CodeHyphen, Address, Prefecture, City, Town, Kana, Level, Candidates, Reasons, Normalized };
+inline constexpr std::size_t kBatchFieldCount = std::size_t(BatchField::Normalized) + 1;
 
 struct BatchFieldName {
   BatchField field;
@@ -47,6 +49,9 @@ std::optional<std::vector<BatchField>> parseBatchFields(QStringView list, QStrin
 //   level        the engine's level name ("chome", "none", ...), or "chosen" for a candidate a
 //                person chose
 //   candidates   how many records the engine offered, in decimal
+//   reasons      the engine's reasons, their names joined by "," ("town-not-found,near-town")
+//   normalized   the address in one standard form (prefecture, municipality and town as the data
+//                writes them, the chome and block numbers as Japan Post does, the rest as written)
 // A field the outcome does not decide is empty (see BatchOutcome).
 QString batchFieldText(const BatchOutcome& outcome, BatchField field);
 

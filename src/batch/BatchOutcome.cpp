@@ -27,10 +27,8 @@ BatchOutcome codeOutcome(const AddressAnswer& answer) {
   return o;
 }
 
-}  // namespace
-
-BatchOutcome batchOutcome(const AddressAnswer& answer) {
-  if (answer.level == AddressLevel::Code) return codeOutcome(answer);
+// The outcome of an address.
+BatchOutcome addressOutcome(const AddressAnswer& answer) {
   BatchOutcome o;
   o.level = answer.level;
   o.candidates = int(answer.candidates.size());
@@ -38,13 +36,22 @@ BatchOutcome batchOutcome(const AddressAnswer& answer) {
     const auto decided = std::find_if(answer.candidates.begin(), answer.candidates.end(),
                                       [&](const AddressCandidate& c) { return c.code == *answer.code; });
     if (decided != answer.candidates.end()) {
-      o.verdict = BatchVerdict::Decided;
+      o.verdict = answer.reasons.has(AddressReason::TownNotFound) ? BatchVerdict::Unsure : BatchVerdict::Decided;
       o.record = *decided;
       decideAll(o);
       return o;
     }
   }
   o.verdict = answer.candidates.empty() ? BatchVerdict::NotFound : BatchVerdict::Several;
+  return o;
+}
+
+}  // namespace
+
+BatchOutcome batchOutcome(const AddressAnswer& answer, bool asciiNumbers) {
+  BatchOutcome o = answer.level == AddressLevel::Code ? codeOutcome(answer) : addressOutcome(answer);
+  o.reasons = answer.reasons;
+  o.normalized = normalizedAddress(answer, asciiNumbers);
   return o;
 }
 

@@ -89,6 +89,7 @@ void BatchRun::choose(int row, const AddressCandidate& candidate) { table_.choos
 void BatchRun::clear() {
   stop();
   table_.setInput(nullptr);
+  table_.setResolver(nullptr);
   resolve_ = nullptr;
   giveBackFreedMemory();
 }
@@ -139,6 +140,7 @@ void BatchRun::start(std::shared_ptr<Job> job) {
     }
     post([this, input, column, header, resolve] {
       resolve_ = resolve;
+      table_.setResolver(resolve);
       read(input, column, header);
     });
     // A few threads convert at once, leaving cores for the window and the rest. Each more thread

@@ -128,7 +128,8 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
       out += record.lineEnding;
     } else {
       const std::size_t c = std::size_t(report.column);
-      const BatchOutcome outcome = batchOutcome(resolve(c < record.cells.size() ? record.cells[c] : empty));
+      const BatchOutcome outcome =
+          batchOutcome(resolve(c < record.cells.size() ? record.cells[c] : empty), options.asciiNumbers);
       ++report.verdicts[std::size_t(outcome.verdict)];
       batchFieldTexts(outcome, options.fields, added);
       writer.appendRecord(out, record, added);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/BatchFields.h"
+#include "batch/BatchOutcome.h"
 #include "batch/ColumnProposal.h"
 #include "csv/CsvReader.h"
 
@@ -22,6 +23,7 @@ struct BatchStreamOptions {
   bool header = false;        // the first record is a header: written with the fields' names added
   std::vector<BatchField> fields = defaultBatchFields();
   bool strict = false;        // stop at the first faulty record
+  bool asciiNumbers = false;  // the normalized address's numbers in ASCII
 };
 
 struct BatchStreamReport {
@@ -29,7 +31,7 @@ struct BatchStreamReport {
   long written = 0;  // written whole, faulty ones as they were
   long faulty = 0;   // named to the fault callback
   long notWritten = 0;  // faulty records too long to hold, from an input that cannot seek
-  std::array<long, 4> verdicts{};  // converted records by BatchVerdict (the header is none)
+  std::array<long, kBatchVerdicts> verdicts{};  // converted records by BatchVerdict (the header is none)
   int column = 0;                  // the cell read, from 0
   bool columnFound = true;         // false: no cell of the first records read, so column 0 was read
   bool columnMissing = false;      // the column named is past the first record's cells: nothing written

@@ -19,7 +19,7 @@ quint8 decidedBits(const BatchOutcome& o) {
 
 // The index of counts() a row adds to, or -1.
 int countIndex(const BatchRow& row) {
-  if (row.kind == BatchRowKind::Faulty) return 4;
+  if (row.kind == BatchRowKind::Faulty) return BatchTable::kFaultyCount;
   if (row.kind == BatchRowKind::Converted) return int(row.verdict);
   return -1;
 }
@@ -85,18 +85,25 @@ void BatchTable::choose(int r, const AddressCandidate& candidate) {
   count(row, +1);
 }
 
-BatchOutcome BatchTable::outcome(int r) const {
+BatchOutcome BatchTable::outcome(int r, bool withNormalized) const {
   const BatchRow& row = rows_[std::size_t(r)];
-  if (row.verdict == BatchVerdict::Chosen) return chosenOutcome(chosen_.at(r), row.level(), row.candidates);
   BatchOutcome o;
-  o.verdict = row.verdict;
-  o.level = row.level();
-  o.candidates = row.candidates;
-  if (row.record >= 0) o.record = records_.at(row.record);
-  o.codeDecided = row.decided & kCode;
-  o.prefectureDecided = row.decided & kPrefecture;
-  o.cityDecided = row.decided & kCity;
-  o.addressDecided = row.decided & kAddress;
+  if (row.verdict == BatchVerdict::Chosen) {
+    o = chosenOutcome(chosen_.at(r), row.level(), row.candidates);
+  } else {
+    o.verdict = row.verdict;
+    o.level = row.level();
+    o.candidates = row.candidates;
+    if (row.record >= 0) o.record = records_.at(row.record);
+    o.codeDecided = row.decided & kCode;
+    o.prefectureDecided = row.decided & kPrefecture;
+    o.cityDecided = row.decided & kCity;
+    o.addressDecided = row.decided & kAddress;
+  }
+  o.reasons = row.reasons;
+  if (withNormalized && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
+    o.normalized = normalizedAddress(resolve_(input_->cell(r, column_)), false);
+  }
   return o;
 }
 
@@ -106,7 +113,7 @@ QString BatchTable::fieldText(int r, BatchField field) const {
     case BatchRowKind::Header:
       return batchFieldHeader(field);
     case BatchRowKind::Converted:
-      return batchFieldText(outcome(r), field);
+      return batchFieldText(outcome(r, field == BatchField::Normalized), field);
     case BatchRowKind::Faulty:
       // Shown in the preview; a saved or copied faulty row gets nothing added.
       return field == BatchField::Level ? QStringLiteral("error") : QString();
@@ -118,7 +125,8 @@ QString BatchTable::fieldText(int r, BatchField field) const {
 void BatchTable::addedCells(int r, std::span<const BatchField> fields, std::vector<QString>& cells) const {
   // A converted row's outcome is made once for all its fields, not once a field.
   if (rows_[std::size_t(r)].kind == BatchRowKind::Converted) {
-    batchFieldTexts(outcome(r), fields, cells);
+    const bool normalized = std::find(fields.begin(), fields.end(), BatchField::Normalized) != fields.end();
+    batchFieldTexts(outcome(r, normalized), fields, cells);
     return;
   }
   cells.clear();
@@ -220,6 +228,7 @@ bool convertBatch(const BatchInput& input, int column, bool header, const Addres
           row.levelByte = quint8(o.level);
           row.candidates = o.candidates;
           row.decided = decidedBits(o);
+          row.reasons = o.reasons;
           if (o.record) {
             const auto [at, added] = known.try_emplace(o.record->id, qint32(chunk.records.size()));
             if (added) {

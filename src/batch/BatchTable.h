@@ -32,8 +32,9 @@ enum class BatchRowKind : quint8 {
   Converted,  // its cell resolved: see the verdict
 };
 
-// One row's outcome, compactly: BatchOutcome without the record, which is kept once per table.
-// Twelve bytes, for every row of the list.
+// One row's outcome, compactly: BatchOutcome without the record, which is kept once per table,
+// nor the normalized address, which is made again when asked for. Sixteen bytes, for every row
+// of the list.
 struct BatchRow {
   BatchRowKind kind = BatchRowKind::Pending;
   BatchVerdict verdict = BatchVerdict::NotFound;
@@ -41,10 +42,11 @@ struct BatchRow {
   quint8 levelByte = quint8(AddressLevel::None);
   qint32 candidates = 0;
   qint32 record = -1;   // the outcome's record among the table's, or -1 (a chosen row's is kept apart)
+  AddressReasons reasons;
 
   AddressLevel level() const { return AddressLevel(levelByte); }
 };
-static_assert(sizeof(BatchRow) == 12);
+static_assert(sizeof(BatchRow) == 16);
 
 // What the conversion hands over every so many rows: the rows from firstRow on, and the
 // records they name (a row's record counts in this chunk's records) with their ZIPDATA ids.
@@ -82,7 +84,8 @@ class BatchTable {
   int pendingCount() const { return pending_; }
 
   const BatchRow& row(int row) const { return rows_[std::size_t(row)]; }
-  BatchOutcome outcome(int row) const;
+  // The row's outcome; its normalized address only withNormalized (the engine asked again).
+  BatchOutcome outcome(int row, bool withNormalized = false) const;
   // The record a row names (see BatchRow::record), as KeptRecords keeps it.
   AddressCandidate record(int index) const { return records_.at(index); }
   // A person's choice of candidate for a converted row: Chosen from now on.
@@ -90,8 +93,14 @@ class BatchTable {
   // How many rows a person has chosen for.
   int chosenCount() const { return int(chosen_.size()); }
 
-  // Rows by what they are: Decided, Chosen, Several, NotFound (by BatchVerdict), then Faulty.
-  std::array<int, 5> counts() const { return counts_; }
+  // Rows by what they are: Decided, Chosen, Several, NotFound, Unsure (by BatchVerdict), then
+  // Faulty (kFaultyCount).
+  static constexpr int kFaultyCount = kBatchVerdicts;
+  std::array<int, kBatchVerdicts + 1> counts() const { return counts_; }
+
+  // The engine that made the rows, to make their normalized addresses again when asked for
+  // (a row keeps none); without it the field is empty.
+  void setResolver(AddressResolver resolve) { resolve_ = std::move(resolve); }
 
   // The text of a row's added field; the fields' names for the header row; for a faulty row,
   // level "error" and nothing else.
@@ -117,7 +126,8 @@ class BatchTable {
   KeptRecords records_;
   std::unordered_map<qint64, qint32> keptIds_;  // ZIPDATA id -> its record in records_
   std::unordered_map<int, AddressCandidate> chosen_;  // by row
-  std::array<int, 5> counts_{};
+  std::array<int, kBatchVerdicts + 1> counts_{};
+  AddressResolver resolve_;
   int pending_ = 0;
   int column_ = -1;
   bool header_ = false;

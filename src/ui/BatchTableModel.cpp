@@ -1,6 +1,8 @@
 // Rows, columns, texts and colours of the batch preview.
 #include "ui/BatchTableModel.h"
 
+#include "address/AddressReasonText.h"
+
 #include <algorithm>
 
 namespace telmaro {
@@ -30,7 +32,8 @@ void BatchTableModel::reload() {
 bool BatchTableModel::needsLook(const BatchRow& row) {
   if (row.kind == BatchRowKind::Faulty) return true;
   return row.kind == BatchRowKind::Converted &&
-         (row.verdict == BatchVerdict::Several || row.verdict == BatchVerdict::NotFound);
+         (row.verdict == BatchVerdict::Several || row.verdict == BatchVerdict::NotFound ||
+          row.verdict == BatchVerdict::Unsure);
 }
 
 void BatchTableModel::filter() {
@@ -100,6 +103,8 @@ QString BatchTableModel::statusText(const BatchRow& row) {
       return QStringLiteral("候補 %1").arg(row.candidates);
     case BatchVerdict::NotFound:
       return QStringLiteral("該当なし");
+    case BatchVerdict::Unsure:
+      return QStringLiteral("要確認");
   }
   return QString();
 }
@@ -125,6 +130,8 @@ QColor BatchTableModel::background(const BatchRow& row) {
       return QColor(0xFF, 0xF0, 0xA0);
     case BatchVerdict::NotFound:
       return QColor(0xFF, 0xD8, 0xD8);
+    case BatchVerdict::Unsure:
+      return QColor(0xFF, 0xE0, 0xB8);
   }
   return QColor();
 }
@@ -164,8 +171,15 @@ QVariant BatchTableModel::data(const QModelIndex& index, int role) const {
       return c == kRowColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ToolTipRole:
       if (row.kind == BatchRowKind::Faulty) return table_.input()->faultText(r);
-      if (row.kind == BatchRowKind::Converted && row.candidates > 0)
-        return QStringLiteral("候補 %1 件。ダブルクリックで候補を選べます。").arg(row.candidates);
+      if (row.kind == BatchRowKind::Converted) {
+        // Why the row is as it is, then what a double-click does.
+        QString tip = addressReasonsText(row.reasons);
+        if (row.candidates > 0) {
+          if (!tip.isEmpty()) tip += u'\n';
+          tip += QStringLiteral("候補 %1 件。ダブルクリックで候補を選べます。").arg(row.candidates);
+        }
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+      }
       return QVariant();
     default:
       return QVariant();

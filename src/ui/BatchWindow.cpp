@@ -327,7 +327,7 @@ void BatchWindow::showCounts() {
     LblCounts->setAccessibleName(QStringLiteral("件数"));
     return;
   }
-  const std::array<int, 5> n = table.counts();
+  const auto n = table.counts();
   struct Part {
     BatchRow row;
     const char* name;
@@ -342,9 +342,9 @@ void BatchWindow::showCounts() {
   BatchRow faulty;
   faulty.kind = BatchRowKind::Faulty;
   const Part parts[] = {
-      {converted(BatchVerdict::Decided), "決定", n[0]},      {converted(BatchVerdict::Chosen), "選択", n[1]},
-      {converted(BatchVerdict::Several), "複数候補", n[2]}, {converted(BatchVerdict::NotFound), "該当なし", n[3]},
-      {faulty, "エラー", n[4]},
+      {converted(BatchVerdict::Decided), "決定", n[0]},      {converted(BatchVerdict::Unsure), "要確認", n[4]},
+      {converted(BatchVerdict::Chosen), "選択", n[1]},      {converted(BatchVerdict::Several), "複数候補", n[2]},
+      {converted(BatchVerdict::NotFound), "該当なし", n[3]}, {faulty, "エラー", n[BatchTable::kFaultyCount]},
   };
   QString text;
   QString spoken;

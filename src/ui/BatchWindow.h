@@ -80,7 +80,7 @@ class BatchWindow : public QWidget {
   QComboBox* cmbColumn;
   QCheckBox* chkHeader;
   QLabel* LblFields;
-  std::array<QCheckBox*, 9> chkField;  // in the order of batchFieldNames()
+  std::array<QCheckBox*, kBatchFieldCount> chkField;  // in the order of batchFieldNames()
   QTableView* ListBatch;
   QLabel* LblCounts;
   QCheckBox* chkNeedsLook;

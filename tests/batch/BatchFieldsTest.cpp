@@ -67,6 +67,32 @@ TEST(BatchFields, EachOutcomeFillsWhatTheDataDecides) {
   }
 }
 
+// The catch-all for a town the data lacks is written, but for a person to look at; the reasons
+// and the standard form go out as the engine gives them.
+TEST(BatchFields, TheReasonsTheStandardFormAndACodeToLookAt) {
+  const AddressCandidate catchAll = townRecord(1, "1600000", "東京都", "新宿区", "", "以下に掲載がない場合");
+  AddressAnswer notListed = answer(AddressLevel::City, {catchAll}, true);
+  notListed.reasons.add(AddressReason::TownNotFound);
+  AddressAnswer read = answer(AddressLevel::Town, {townRecord(2, "1600023", "東京都", "新宿区", "西新宿")}, true);
+  read.normalized = QStringLiteral("東京都新宿区西新宿２丁目８－１ 都庁");
+  read.normalizedNumbers = {9, 15};
+  read.reasons.add(AddressReason::TextAfterAddress);
+  const std::vector<BatchField> fields = {BatchField::CodeHyphen, BatchField::Level, BatchField::Reasons,
+                                          BatchField::Normalized};
+  const auto cells = [&](const BatchOutcome& o) {
+    std::vector<QString> out;
+    batchFieldTexts(o, fields, out);
+    return QStringList(out.begin(), out.end()).join(u'|').toStdString();
+  };
+  const BatchOutcome unsure = batchOutcome(notListed);
+  EXPECT_EQ(unsure.verdict, BatchVerdict::Unsure);
+  EXPECT_TRUE(unsure.needsLook());
+  EXPECT_EQ(cells(unsure), "160-0000|city|town-not-found|");
+  EXPECT_EQ(cells(batchOutcome(read)), "160-0023|town|text-after-address|東京都新宿区西新宿２丁目８－１ 都庁");
+  EXPECT_EQ(cells(batchOutcome(read, true)), "160-0023|town|text-after-address|東京都新宿区西新宿2丁目8-1 都庁");
+  EXPECT_EQ(batchFieldHeader(BatchField::Reasons), u"判定理由"_qs);
+}
+
 TEST(BatchFields, ReadsTheCommandLinesList) {
   struct Case {
     const char* list;

@@ -63,7 +63,7 @@ TEST(BatchTable, CopiesTheResultAsASpreadsheetPastesIt) {
             "\r\n"
             "鈴木\r\n"
             "田中\t新宿区西新宿2-8-1\t160-0023\t東京都新宿区西新宿\ttown");
-  const std::array<int, 5> counts = {2, 0, 1, 0, 1};
+  const std::array<int, 6> counts = {2, 0, 1, 0, 0, 1};
   EXPECT_EQ(table.counts(), counts);
   // The preview names the faulty row's level; nothing else is added to it.
   EXPECT_EQ(table.fieldText(4, BatchField::Level), "error");
@@ -120,7 +120,7 @@ TEST(BatchTable, KeepsAPersonsChoiceWhileTheColumnStays) {
   table.choose(1, kOdori2);
   EXPECT_EQ(table.fieldText(1, BatchField::CodeHyphen), "060-0042");
   EXPECT_EQ(table.fieldText(1, BatchField::Level), "chosen");
-  std::array<int, 5> counts = {1, 1, 0, 0, 0};
+  std::array<int, 6> counts = {1, 1, 0, 0, 0, 0};
   EXPECT_EQ(table.counts(), counts);
 
   // Run again over the same column: the choice stands.
@@ -180,7 +180,7 @@ TEST(BatchTable, SeveralThreadsMakeTheSameTable) {
                              },
                              100, threads));
     EXPECT_TRUE(table.complete()) << threads;
-    const std::array<int, 5> counts = {2000, 0, 1000, 2000, 0};
+    const std::array<int, 6> counts = {2000, 0, 1000, 2000, 0, 0};
     EXPECT_EQ(table.counts(), counts) << threads;
     if (threads == 1) expected = table.tabSeparated(kFields);
     EXPECT_EQ(table.tabSeparated(kFields), expected) << threads;

@@ -23,6 +23,7 @@ RunEnd convertList(const LookupCommand& command, const AddressIndex& index, QIOD
   options.header = command.header;
   options.fields = command.fields;
   options.strict = command.strict;
+  options.asciiNumbers = command.asciiNumbers;
 
   StreamDevice output(nullptr, streams.writeOutput);
   const BatchStreamReport report = convertStream(

@@ -105,9 +105,9 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
       {{"--csv", "--column=2x"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"2x\"\n"},
       {{"--csv", "--column"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"\"\n"},
       {{"--csv", "--add", ""}, "telmaro-lookup: --add needs a list of fields (code, code-hyphen, address, "
-                               "prefecture, city, town, kana, level, candidates)\n"},
+                               "prefecture, city, town, kana, level, candidates, reasons, normalized)\n"},
       {{"--csv", "--add=code,zip"}, "telmaro-lookup: --add: no field zip (code, code-hyphen, address, prefecture, "
-                                    "city, town, kana, level, candidates)\n"},
+                                    "city, town, kana, level, candidates, reasons, normalized)\n"},
       {{"--csv", "--encoding", "sjis"}, "telmaro-lookup: --encoding needs auto, utf-8 or cp932, not \"sjis\"\n"},
   };
   for (const Case& c : cases) {
