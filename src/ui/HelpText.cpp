@@ -162,7 +162,38 @@ constexpr QStringView kBatchPart[] = {
     u"   ・結果は コピーして表計算ソフトに貼り付けるか CSV ファイルに保存できます。",
 };
 
-const std::span<const QStringView> kGuideParts[] = {kSearchBoxPart, kKanjiPart, kRefreshPart, kTitlePart, kBatchPart};
+// How addresses are read, when a postal code is decided, and what the reasons after the reading
+// mean.
+constexpr QStringView kReadingPart[] = {
+    u"　",
+    u" 9.住所の読み方と郵便番号の決め方",
+    u"   ・住所は 人が書くとおりに読みます。次の書き方は 書かなかったのと同じに読みます。",
+    u"       区切りの記号　：東京都港区／芝浦3-1、港区\"芝浦\"3-1、東京都、港区・芝浦",
+    u"       二度書き　　　：東京都東京都港区…、港区港区芝浦…",
+    u"       大字・字・小字：八本松町大字原175-1 は 八本松町原",
+    u"       異体字　　　　：澤と沢、髙と高、﨑と崎、齋と斎 など",
+    u"       地域自治区　　：奥州市江刺区伊手 は 江刺伊手",
+    u"       住所の後　　　：電話番号（TEL、☎）、様・御中、〒と郵便番号",
+    u"   ・「東京都西新宿2-8-1」のように 市区町村を書かない住所は 都道府県の中で町域を",
+    u"     探します。",
+    u"   ・かなで書いた町域、１文字違う町域、先頭を略した町域（神保町 と 神田神保町）は",
+    u"     候補に出しますが 郵便番号は決めません。",
+    u"   ・郵便番号を決めるのは 住所がそれを裏付けるときだけです。次のときは 候補だけを",
+    u"     並べて 郵便番号を決めません。",
+    u"       同じ名前の町域が 複数の市区町村にある（区だけを書いた 中央区中央1-1 など）",
+    u"       書いた区にない町域が 同じ市の別の区にある（品川区港南 は 港区港南）",
+    u"       町域名の後に 番地ではない文字が続く（芝浦橋1 は 芝浦 と限りません）",
+    u"       丁目や番地で郵便番号が分かれていて その番号が書かれていない",
+    u"       〒で書いた郵便番号が 住所と合わない",
+    u"   ・データにない町域で 近い名前もないときは 日本郵便のとおり「以下に掲載がない場合」",
+    u"     の郵便番号になります。一括変換では この行を「要確認」にします。",
+    u"   ・郵便番号を決めなかった理由などは 入力欄の上の読み方の後に表示します。",
+    u"       例：町域が見つかりません（存在しない町）: 近い町域を候補に表示しています",
+    u"       例：〒160-0023 は住所と合いません",
+};
+
+const std::span<const QStringView> kGuideParts[] = {kSearchBoxPart, kKanjiPart, kRefreshPart,
+                                                    kTitlePart,     kBatchPart, kReadingPart};
 
 }  // namespace
 
