@@ -212,7 +212,7 @@ Resolver::TownResult Resolver::judgeHit(const TownHit& hit) {
   // letters that go on to a name the data does not have.
   const bool accounted = tail.empty() || !letterAt(tailAt) || tailAt > hit.end() || droppedBefore(hit.end()) ||
                          beginsNumberForm(s_, tailAt) || named || direction || out.building || hit.length == 0 ||
-                         endsInBuilding(hit);
+                         endsInBuilding(hit) || namesBuilding(tail.substr(0, lettersAt(tailAt)));
   out.continues = !accounted && continuesName(hit, tailAt);
   // Offered: the records that surely fit, then those that may.
   out.records.reserve(fits.size());
@@ -253,6 +253,12 @@ Resolver::TownResult Resolver::judgeHit(const TownHit& hit) {
     }
   }
   return out;
+}
+
+std::size_t Resolver::lettersAt(std::size_t at) const {
+  std::size_t n = 0;
+  while (at + n < s_.size() && letterAt(at + n)) ++n;
+  return n;
 }
 
 bool Resolver::continuesName(const TownHit& hit, std::size_t tailAt) const {

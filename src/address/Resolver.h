@@ -105,6 +105,8 @@ class Resolver {
   // Whether normalised i is a letter of a name: kana, kanji, a Latin letter, or the digits of a
   // kanji numeral that a name goes on after (千歳).
   bool letterAt(std::size_t i) const;
+  // How many letters (letterAt) stand from at on.
+  std::size_t lettersAt(std::size_t at) const;
   // Whether the town of hit is a building's (its records its floors).
   bool endsInBuilding(const TownHit& hit) const;
   // Whether letters after the town of hit go on to a name the data does not have (日本橋１ after a
