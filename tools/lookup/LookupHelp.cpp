@@ -6,7 +6,7 @@ namespace telmaro::lookup {
 namespace {
 
 constexpr const char* kEnglish =
-    "Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+    "Usage: telmaro-lookup [--db FILE] [--json] [--numbers FORM] [-o FILE] [TEXT...]\n"
     "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]\n"
     "\n"
     "Finds the postal code of an address, or the records of a postal code, in\n"
@@ -26,6 +26,10 @@ constexpr const char* kEnglish =
     "             beside the program's bin folder. The settings file is only\n"
     "             read, never written.\n"
     "  --json     write JSON Lines (see below) instead of tab-separated columns\n"
+    "  --numbers FORM\n"
+    "             ascii or wide: the chome and block numbers of the normalized\n"
+    "             address in ASCII (2丁目8-1) or, by default, as Japan Post writes\n"
+    "             them (２丁目８－１)\n"
     "  -o, --output FILE\n"
     "             write to FILE instead of standard output: beside it under a\n"
     "             temporary name, renamed over it only once the whole output is\n"
@@ -49,8 +53,10 @@ constexpr const char* kEnglish =
     "  --add FIELDS\n"
     "             the cells to add, a comma list of code (0640820), code-hyphen\n"
     "             (064-0820), address (prefecture, municipality and town without\n"
-    "             the note), prefecture, city, town, kana, level and candidates\n"
-    "             (how many); by default code-hyphen,address,level\n"
+    "             the note), prefecture, city, town, kana, level, candidates\n"
+    "             (how many), reasons (why no code, or why to look: see below)\n"
+    "             and normalized (the address in one standard form); by default\n"
+    "             code-hyphen,address,level\n"
     "  --encoding auto|utf-8|cp932\n"
     "             the input's encoding: UTF-8 (with or without a byte-order mark)\n"
     "             or code page 932 (Shift_JIS, as Japanese spreadsheet programs\n"
@@ -58,11 +64,12 @@ constexpr const char* kEnglish =
     "  --strict   stop at the first record that cannot be read\n"
     "\n"
     "Output:\n"
-    "  Without --json, one line of eight tab-separated columns per query: the\n"
+    "  Without --json, one line of ten tab-separated columns per query: the\n"
     "  input, the level, the postal code (seven digits; empty when the data\n"
-    "  decides none), the prefecture, the municipality, the town, the note and\n"
-    "  the number of candidates. The four name columns show the record of the\n"
-    "  decided code (its note such as （２０～２８丁目）, or a business office's\n"
+    "  decides none), the prefecture, the municipality, the town, the note, the\n"
+    "  number of candidates, the reasons (their names joined by \",\") and what\n"
+    "  the text has after the parts read. The four name columns show the record\n"
+    "  of the decided code (its note such as （２０～２８丁目）, or a business office's\n"
     "  name, in the note column); when no code is decided they show only what\n"
     "  every candidate shares (the municipality of a town with several records,\n"
     "  say) and leave the rest empty. A tab, line break or other control\n"
@@ -76,13 +83,24 @@ constexpr const char* kEnglish =
     "              \"code\": null, \"code_disagrees\": false},\n"
     "     \"candidates\": [{\"code\": \"0640820\", \"prefecture\": \"北海道\",\n"
     "                     \"city\": \"札幌市中央区\", \"town\": \"大通西\",\n"
-    "                     \"note\": \"（２０～２８丁目）\", \"business\": null}]}\n"
+    "                     \"note\": \"（２０～２８丁目）\", \"business\": null}],\n"
+    "     \"reasons\": [], \"normalized\": \"北海道札幌市中央区大通西２５丁目３－１\"}\n"
     "  (on one line). \"code\" is null when the data decides no code. \"read\" is\n"
     "  how the text was read, each part as the database writes it (\"\" when the\n"
     "  text did not give it), with the postal code written in the text (null\n"
     "  when none) and whether the address disagrees with it. The candidates\n"
     "  come best first; \"business\" is a business office's name, null for a\n"
-    "  town record.\n"
+    "  town record. \"normalized\" is the address in one standard form (the\n"
+    "  prefecture, municipality and town as the data writes them, the chome and\n"
+    "  block numbers as Japan Post does, then the rest as written), \"\" when\n"
+    "  the town was not read for sure.\n"
+    "\n"
+    "  The reasons say what kept the data from deciding a code, or why an answer\n"
+    "  wants a look: town-not-found (the code is the municipality's catch-all\n"
+    "  以下に掲載がない場合), near-town, several-places, town-elsewhere,\n"
+    "  municipality-missing, near-municipality, code-disagrees,\n"
+    "  chome-outside-notes, banchi-outside-notes, numbers-needed, unread-note,\n"
+    "  text-after-address.\n"
     "\n"
     "  The level says how far the data took the text: code (the text is a\n"
     "  postal code), business (a business office's own code), building (a floor\n"
@@ -93,7 +111,8 @@ constexpr const char* kEnglish =
     "  order and encoding (a byte-order mark kept), with the added cells after a\n"
     "  comma and then the record's own line ending; an added cell is quoted\n"
     "  only when its text needs it. A record whose cell decides no code gets\n"
-    "  empty cells but for level and candidates. A record that cannot be read\n"
+    "  empty cells but for level, candidates, reasons and normalized. A record\n"
+    "  that cannot be read\n"
     "  (more or fewer cells than the first record, a quote left open, a cell\n"
     "  over 1 MB, bytes that are not text) is named on standard error by its\n"
     "  record and line number and written back as it was, with nothing added;\n"
@@ -116,7 +135,7 @@ constexpr const char* kEnglish =
     "not be read or the list is empty, 2 for wrong arguments or an output that is\n"
     "the input or the database.\n";
 
-constexpr const char* kJapanese = R"(使い方: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]
+constexpr const char* kJapanese = R"(使い方: telmaro-lookup [--db FILE] [--json] [--numbers FORM] [-o FILE] [TEXT...]
 または: telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]
 
 住所の郵便番号、または郵便番号のレコードを、TELMARO の郵便番号データベースから
@@ -135,6 +154,9 @@ TEXT の一つずつが問い合わせです。TEXT がないときは、標準�
              (既定は ~/.local/share/telmaro/)、次にプログラムの bin フォルダーの
              隣の share/telmaro/ です。設定ファイルは読むだけで、書きません。
   --json     タブ区切りの列の代わりに、JSON Lines (下記) を書きます
+  --numbers FORM
+             ascii または wide: 正規化した住所の丁目と番地を ASCII で書くか
+             (2丁目8-1)、既定のとおり日本郵便の書き方で書くか (２丁目８－１)
   -o, --output FILE
              標準出力の代わりに FILE に書きます。FILE の隣に一時的な名前で書き、
              出力がすべて書けたとき (すべての答え、--csv ではすべてのレコード)
@@ -158,8 +180,10 @@ CSV のオプション (--csv とともに):
   --add FIELDS
              加えるセル。code (0640820)、code-hyphen (064-0820)、
              address (注記を除いた都道府県、市区町村、町域)、prefecture、city、
-             town、kana、level、candidates (候補の数) を、コンマで区切って
-             並べます。既定は code-hyphen,address,level です
+             town、kana、level、candidates (候補の数)、reasons (郵便番号を
+             決めなかった理由など。下記)、normalized (一つの決まった書き方の
+             住所) を、コンマで区切って並べます。既定は code-hyphen,address,level
+             です
   --encoding auto|utf-8|cp932
              入力の文字コード: UTF-8 (バイト順マークの有無を問いません)、
              コードページ 932 (日本の表計算ソフトが CSV を保存する Shift_JIS)、
@@ -167,9 +191,10 @@ CSV のオプション (--csv とともに):
   --strict   読めないレコードがあれば、そこで止まります
 
 出力:
-  --json がないときは、問い合わせ一つにつきタブ区切りの 8 列の一行です:
+  --json がないときは、問い合わせ一つにつきタブ区切りの 10 列の一行です:
   入力、レベル、郵便番号 (7 桁。データが決めないときは空)、都道府県、
-  市区町村、町域、注記、候補の数。四つの名前の列は、決まった郵便番号の
+  市区町村、町域、注記、候補の数、理由 (名前をコンマでつないだもの)、
+  読んだ部分の後にあるもの。四つの名前の列は、決まった郵便番号の
   レコードを示します (注記の列には （２０～２８丁目） のような注記か、
   事業所の名前)。郵便番号が決まらないときは、すべての候補に共通する部分
   (いくつものレコードがある町域の市区町村など) だけを示し、残りは空です。
@@ -183,12 +208,22 @@ CSV のオプション (--csv とともに):
               "code": null, "code_disagrees": false},
      "candidates": [{"code": "0640820", "prefecture": "北海道",
                      "city": "札幌市中央区", "town": "大通西",
-                     "note": "（２０～２８丁目）", "business": null}]}
+                     "note": "（２０～２８丁目）", "business": null}],
+     "reasons": [], "normalized": "北海道札幌市中央区大通西２５丁目３－１"}
   (実際は一行)。データが郵便番号を決めないとき "code" は null です。
   "read" はテキストの読み方で、各部分はデータベースの書き方のとおり
   (テキストになければ "") です。テキストに書かれた郵便番号 (なければ null)
   と、住所がそれと食い違うかどうかも示します。候補はよいものから順に並び、
-  "business" は事業所の名前 (町域のレコードでは null) です。
+  "business" は事業所の名前 (町域のレコードでは null) です。"normalized" は
+  一つの決まった書き方の住所 (データの書き方の都道府県、市区町村、町域、
+  日本郵便の書き方の丁目と番地、その後は書かれたとおり) で、町域を確かに
+  読めなかったときは "" です。
+
+  理由は、データが郵便番号を決められなかったわけや、確かめたほうがよいわけを
+  示します: town-not-found (郵便番号は市区町村の「以下に掲載がない場合」)、
+  near-town、several-places、town-elsewhere、municipality-missing、
+  near-municipality、code-disagrees、chome-outside-notes、
+  banchi-outside-notes、numbers-needed、unread-note、text-after-address。
 
   レベルは、データがテキストをどこまで読めたかを示します: code (テキストが
   郵便番号)、business (事業所の個別の番号)、building (専用の番号を持つ
@@ -197,7 +232,8 @@ CSV のオプション (--csv とともに):
   --csv のときは、どのレコードも元のとおりバイト単位で、同じ順序と文字コード
   (バイト順マークも) で書き、その後にコンマと加えるセル、そしてレコード自身の
   改行を書きます。加えるセルは、必要なときだけ引用符で囲みます。郵便番号が
-  決まらないレコードには、level と candidates のほかは空のセルを加えます。
+  決まらないレコードには、level、candidates、reasons、normalized のほかは
+  空のセルを加えます。
   読めないレコード (列の数が最初のレコードと違う、引用符が閉じていない、
   1 MB を超えるセルがある、文字でないバイトがある) は、レコード番号と行番号を
   標準エラー出力に示し、何も加えずに元のとおり書きます。--strict がなければ、

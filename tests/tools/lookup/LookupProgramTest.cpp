@@ -67,12 +67,13 @@ const QString& wholeCountry() {
 TEST(LookupProgram, HelpAndVersion) {
   const CommandRun help = lookup({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [--output FILE] [TEXT...]\n"
+  EXPECT_TRUE(help.out.startsWith("Usage: telmaro-lookup [--db FILE] [--json] [--numbers FORM] [-o FILE] [TEXT...]\n"
                                   "  or:  telmaro-lookup [--db FILE] --csv [CSV-OPTION...] [--output FILE] [FILE]\n"))
       << help.out.toStdString();
   for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
                            "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0",
-                           "--column N", "--header", "--add FIELDS", "code-hyphen,address,level",
+                           "--column N", "--header", "--add FIELDS", "code-hyphen,address,level", "--numbers FORM",
+                           "town-not-found", "\"normalized\"",
                            "--encoding auto|utf-8|cp932", "--strict", "byte for byte", "--output FILE", "lone CR",
                            "written back as it was"})
     EXPECT_TRUE(help.out.contains(word)) << word;
