@@ -85,6 +85,15 @@ void BatchTable::choose(int r, const AddressCandidate& candidate) {
   count(row, +1);
 }
 
+std::array<int, kAddressReasonCount> BatchTable::reasonCounts() const {
+  std::array<int, kAddressReasonCount> counts{};
+  for (const BatchRow& row : rows_) {
+    if (row.kind != BatchRowKind::Converted || row.verdict == BatchVerdict::Chosen || row.reasons.empty()) continue;
+    for (AddressReason r : row.reasons.list()) ++counts[std::size_t(r)];
+  }
+  return counts;
+}
+
 BatchOutcome BatchTable::outcome(int r, bool withNormalized) const {
   const BatchRow& row = rows_[std::size_t(r)];
   BatchOutcome o;

@@ -98,6 +98,9 @@ class BatchTable {
   static constexpr int kFaultyCount = kBatchVerdicts;
   std::array<int, kBatchVerdicts + 1> counts() const { return counts_; }
 
+  // How many converted rows (not chosen) give each reason, by AddressReason.
+  std::array<int, kAddressReasonCount> reasonCounts() const;
+
   // The engine that made the rows, to make their normalized addresses again when asked for
   // (a row keeps none); without it the field is empty.
   void setResolver(AddressResolver resolve) { resolve_ = std::move(resolve); }

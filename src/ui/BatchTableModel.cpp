@@ -23,6 +23,13 @@ void BatchTableModel::setNeedsLookOnly(bool only) {
   endResetModel();
 }
 
+void BatchTableModel::setReasonFilter(std::optional<AddressReason> reason) {
+  beginResetModel();
+  reason_ = reason;
+  filter();
+  endResetModel();
+}
+
 void BatchTableModel::reload() {
   beginResetModel();
   filter();
@@ -36,29 +43,34 @@ bool BatchTableModel::needsLook(const BatchRow& row) {
           row.verdict == BatchVerdict::Unsure);
 }
 
+bool BatchTableModel::wanted(const BatchRow& row) const {
+  if (needsLookOnly_ && !needsLook(row)) return false;
+  return !reason_ || (row.kind == BatchRowKind::Converted && row.verdict != BatchVerdict::Chosen && row.reasons.has(*reason_));
+}
+
 void BatchTableModel::filter() {
   shown_.clear();
-  if (!needsLookOnly_) return;
+  if (!filtered()) return;
   for (int r = 0; r < table_.rowCount(); ++r)
-    if (needsLook(table_.row(r))) shown_.push_back(r);
+    if (wanted(table_.row(r))) shown_.push_back(r);
 }
 
 void BatchTableModel::tableRowsChanged(int first, int last) {
-  if (!needsLookOnly_) {
+  if (!filtered()) {
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     return;
   }
-  // Rows that no longer need a look leave the list; rows that now do join it.
+  // Rows the filter no longer wants leave the list; rows it now wants join it.
   for (int r = first; r <= last; ++r) {
     const auto at = std::lower_bound(shown_.begin(), shown_.end(), r);
     const bool listed = at != shown_.end() && *at == r;
     const int v = int(at - shown_.begin());
-    const bool wanted = needsLook(table_.row(r));
-    if (listed && !wanted) {
+    const bool want = wanted(table_.row(r));
+    if (listed && !want) {
       beginRemoveRows(QModelIndex(), v, v);
       shown_.erase(at);
       endRemoveRows();
-    } else if (!listed && wanted) {
+    } else if (!listed && want) {
       beginInsertRows(QModelIndex(), v, v);
       shown_.insert(at, r);
       endInsertRows();
@@ -70,7 +82,7 @@ void BatchTableModel::tableRowsChanged(int first, int last) {
 
 int BatchTableModel::tableRow(int viewRow) const {
   if (viewRow < 0 || viewRow >= rowCount()) return -1;
-  return needsLookOnly_ ? shown_[std::size_t(viewRow)] : viewRow;
+  return filtered() ? shown_[std::size_t(viewRow)] : viewRow;
 }
 
 int BatchTableModel::cellColumns() const { return table_.input() ? table_.input()->listCells : 0; }
@@ -138,7 +150,7 @@ QColor BatchTableModel::background(const BatchRow& row) {
 
 int BatchTableModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return needsLookOnly_ ? int(shown_.size()) : table_.rowCount();
+  return filtered() ? int(shown_.size()) : table_.rowCount();
 }
 
 int BatchTableModel::columnCount(const QModelIndex& parent) const {

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <optional>
 #include <vector>
 
 namespace telmaro {
@@ -31,6 +32,10 @@ class BatchTableModel : public QAbstractTableModel {
   // or every row.
   void setNeedsLookOnly(bool only);
   bool needsLookOnly() const { return needsLookOnly_; }
+  // Shows only the rows whose answer gives reason (with needsLookOnly, only those of them that
+  // need a look), or, with nullopt, rows whatever their reasons.
+  void setReasonFilter(std::optional<AddressReason> reason);
+  std::optional<AddressReason> reasonFilter() const { return reason_; }
 
   // The table has changed whole (a new list, a new run): shown afresh.
   void reload();
@@ -56,12 +61,15 @@ class BatchTableModel : public QAbstractTableModel {
 
  private:
   static bool needsLook(const BatchRow& row);
+  bool filtered() const { return needsLookOnly_ || reason_.has_value(); }
+  bool wanted(const BatchRow& row) const;
   void filter();
 
   const BatchTable& table_;
   std::vector<BatchField> fields_ = defaultBatchFields();
   bool needsLookOnly_ = false;
-  std::vector<int> shown_;  // with the filter on: the table rows shown, in order
+  std::optional<AddressReason> reason_;
+  std::vector<int> shown_;  // with a filter on: the table rows shown, in order
 };
 
 }  // namespace telmaro

@@ -1,6 +1,8 @@
 // The batch window's input (pasted, opened, dropped) and its run shown as it goes.
 #include "ui/BatchWindow.h"
 
+#include "address/AddressReasonText.h"
+
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "ui/Accessibility.h"
@@ -180,9 +182,11 @@ void BatchWindow::startInput(QByteArray bytes, const CsvOptions& options, const 
   source_ = source;
   LblSource->setText(source);
   run_->startList(std::move(bytes), options, databasePath_());
-  // The list shown until now is gone: its rows, its columns and its counts.
+  // The list shown until now is gone: its rows, its columns, its counts and its reasons.
+  model_->setReasonFilter(std::nullopt);
   model_->reload();
   cmbColumn->clear();
+  showReasons();
   showRunning(QStringLiteral("読み込んでいます…"));
 }
 
@@ -268,9 +272,10 @@ void BatchWindow::showEnd(bool done, const QString& failure) {
   } else {
     LblStatus->setText(QStringLiteral("変換できませんでした。"));
   }
-  if (model_->needsLookOnly()) model_->reload();
+  if (model_->needsLookOnly() || model_->reasonFilter()) model_->reload();
   fitColumns();
   showCounts();
+  showReasons();
   enableControls();
   if (!failure.isEmpty()) boxes_.ok(failure);
   emit runEnded();
@@ -358,6 +363,22 @@ void BatchWindow::showCounts() {
   LblCounts->setAccessibleName(QStringLiteral("件数: ") + spoken.chopped(1));
 }
 
+void BatchWindow::showReasons() {
+  const std::optional<AddressReason> shown = model_->reasonFilter();
+  cmbReason->clear();
+  cmbReason->addItem(QStringLiteral("すべての理由"));
+  const auto counts = run_->table().reasonCounts();
+  for (int r = 0; r < kAddressReasonCount; ++r) {
+    if (counts[std::size_t(r)] == 0) continue;
+    AddressAnswer none;  // the sentence without what an answer would name
+    QString text = addressReasonText(AddressReason(r), none);
+    if (text.size() > 28) text = text.left(27) + QStringLiteral("…");
+    cmbReason->addItem(text + QStringLiteral("（%1 行）").arg(thousands(counts[std::size_t(r)])), r);
+    if (shown && int(*shown) == r) cmbReason->setCurrentIndex(cmbReason->count() - 1);
+  }
+  if (shown && cmbReason->currentIndex() == 0) model_->setReasonFilter(std::nullopt);
+}
+
 void BatchWindow::enableControls() {
   const BatchTable& table = run_->table();
   const bool running = isRunning();
@@ -366,6 +387,7 @@ void BatchWindow::enableControls() {
   BtnOpen->setEnabled(true);
   cmbColumn->setEnabled(!running && cmbColumn->count() > 0);
   chkHeader->setEnabled(!running && table.input());
+  cmbReason->setEnabled(!running);
   BtnCancel->setEnabled(running && !run_->cancelling());
   BtnCopy->setEnabled(ready);
   BtnSave->setEnabled(ready);

@@ -84,6 +84,7 @@ class BatchWindow : public QWidget {
   QTableView* ListBatch;
   QLabel* LblCounts;
   QCheckBox* chkNeedsLook;
+  QComboBox* cmbReason;  // the rows of one reason only: "" (every reason) or each reason the list has
   QProgressBar* PrgBatch;
   QPushButton* BtnCancel;
   QLabel* LblStatus;
@@ -117,6 +118,8 @@ class BatchWindow : public QWidget {
   void columnOrHeaderChanged();
   void fieldsChanged();
   void showCounts();
+  // The reasons of the rows converted, each with its count, in cmbReason.
+  void showReasons();
   void fitColumns();
   void enableControls();
   std::vector<BatchField> chosenFields() const;

@@ -83,6 +83,16 @@ void BatchWindow::buildControls() {
   chkNeedsLook = new QCheckBox(QStringLiteral("確認が必要な行だけ表示"), this);
   chkNeedsLook->setObjectName(QStringLiteral("chkNeedsLook"));
   connect(chkNeedsLook, &QCheckBox::toggled, this, [this](bool only) { model_->setNeedsLookOnly(only); });
+  cmbReason = new QComboBox(this);
+  cmbReason->setObjectName(QStringLiteral("cmbReason"));
+  cmbReason->setAccessibleName(QStringLiteral("理由で絞り込み"));
+  cmbReason->setToolTip(QStringLiteral("郵便番号を決めなかった理由などで 行を絞り込みます"));
+  cmbReason->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cmbReason->addItem(QStringLiteral("すべての理由"));
+  connect(cmbReason, &QComboBox::activated, this, [this](int index) {
+    const QVariant reason = cmbReason->itemData(index);
+    model_->setReasonFilter(reason.isValid() ? std::optional<AddressReason>(AddressReason(reason.toInt())) : std::nullopt);
+  });
 
   PrgBatch = new QProgressBar(this);
   PrgBatch->setObjectName(QStringLiteral("PrgBatch"));
@@ -133,6 +143,7 @@ void BatchWindow::layOut() {
   auto* counts = new QHBoxLayout;
   counts->addWidget(LblCounts, 1);
   counts->addWidget(chkNeedsLook);
+  counts->addWidget(cmbReason);
   auto* progress = new QHBoxLayout;
   progress->addWidget(PrgBatch, 1);
   progress->addWidget(BtnCancel);
@@ -157,7 +168,7 @@ void BatchWindow::layOut() {
   // Tab goes through the window as it reads, from the top down and from the left.
   std::vector<QWidget*> chain = {BtnPaste, BtnOpen, cmbColumn, chkHeader};
   chain.insert(chain.end(), chkField.begin(), chkField.end());
-  for (QWidget* w : std::initializer_list<QWidget*>{ListBatch, chkNeedsLook, BtnCancel, BtnCopy, cmbSaveForm, BtnSave,
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBatch, chkNeedsLook, cmbReason, BtnCancel, BtnCopy, cmbSaveForm, BtnSave,
                                                     BtnEND}) {
     chain.push_back(w);
   }

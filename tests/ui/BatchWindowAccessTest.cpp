@@ -131,7 +131,7 @@ void BatchWindowAccessTest::tabGoesThroughEveryControl() {
   // Every control a person can use, in the order the window reads.
   std::vector<QWidget*> controls = {w().BtnPaste, w().BtnOpen, w().cmbColumn, w().chkHeader};
   controls.insert(controls.end(), w().chkField.begin(), w().chkField.end());
-  for (QWidget* c : std::initializer_list<QWidget*>{w().ListBatch, w().chkNeedsLook, w().BtnCopy, w().cmbSaveForm,
+  for (QWidget* c : std::initializer_list<QWidget*>{w().ListBatch, w().chkNeedsLook, w().cmbReason, w().BtnCopy, w().cmbSaveForm,
                                                    w().BtnSave, w().BtnEND}) {
     controls.push_back(c);
   }

@@ -10,10 +10,13 @@
 #include "csv/TextCodec.h"
 #include "tools/mkdb/MkdbFixtures.h"
 #include "ui/BatchWindow.h"
+#include "ui/BatchTableModel.h"
 #include "ui/CandidateDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -31,6 +34,7 @@ class BatchWindowBundledTest : public QObject, test::MainWindowFixture<test::Scr
   void cleanupTestCase() { window_.reset(); }
   void realListIsConvertedAndACandidateChosen();
   void shiftJisFileIsSavedInItsOwnForm();
+  void rowsToLookAtAreMarkedAndFilteredByReason();
 
  private:
   BatchWindow& batch();
@@ -130,6 +134,38 @@ void BatchWindowBundledTest::shiftJisFileIsSavedInItsOwnForm() {
                                 "1,\"港区港南4-6-7 品川インターシティA棟5階\",108-6005,東京都港区港南品川インターシティＡ棟,"
                                 "ﾄｳｷｮｳﾄﾐﾅﾄｸｺｳﾅﾝｼﾅｶﾞﾜｲﾝﾀｰｼﾃｨAﾄｳ,building\r\n"
                                 "2,東京都千代田区千代田1-1,100-0001,東京都千代田区千代田,ﾄｳｷｮｳﾄﾁﾖﾀﾞｸﾁﾖﾀﾞ,town\r\n")));
+}
+
+// A catch-all for a town the data lacks is written but marked to be looked at, and the reasons of
+// the list's rows filter them and are said in each row's tooltip.
+void BatchWindowBundledTest::rowsToLookAtAreMarkedAndFilteredByReason() {
+  convert([&] {
+    batch().pasteText(QStringLiteral("札幌市中央区大通西25丁目3-1\n新宿区ほげ1\n品川区港南1-2-3\n新宿区ほげ2\n"));
+  });
+  const BatchTable& table = batch().table();
+  QCOMPARE(table.row(1).verdict, BatchVerdict::Unsure);
+  QCOMPARE(table.fieldText(1, BatchField::CodeHyphen), u"160-0000"_qs);
+  QCOMPARE(table.counts()[std::size_t(BatchVerdict::Unsure)], 2);
+  QVERIFY(batch().LblCounts->accessibleName().contains(u"要確認 2 行"_qs));
+  QCOMPARE(batch().model()->data(batch().model()->index(1, BatchTableModel::kStatusColumn)).toString(), u"要確認"_qs);
+  QVERIFY(batch()
+              .model()
+              ->data(batch().model()->index(1, BatchTableModel::kStatusColumn), Qt::ToolTipRole)
+              .toString()
+              .startsWith(u"町域が見つかりません（この市区町村の「以下に掲載がない場合」の郵便番号です）"_qs));
+  // Every reason of the list, with its count, in the filter; choosing one shows its rows only.
+  QComboBox* reasons = batch().cmbReason;
+  QCOMPARE(reasons->count(), 3);
+  const int elsewhere = reasons->findData(int(AddressReason::TownElsewhere));
+  QVERIFY(elsewhere > 0);
+  QVERIFY(reasons->itemText(elsewhere).endsWith(u"（1 行）"_qs));
+  reasons->setCurrentIndex(elsewhere);
+  emit reasons->activated(elsewhere);
+  QCOMPARE(batch().model()->rowCount(), 1);
+  QCOMPARE(batch().model()->tableRow(0), 2);
+  reasons->setCurrentIndex(0);
+  emit reasons->activated(0);
+  QCOMPARE(batch().model()->rowCount(), 4);
 }
 
 QTEST_MAIN(BatchWindowBundledTest)
