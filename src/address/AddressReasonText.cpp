@@ -67,6 +67,36 @@ QString addressReasonsLine(const AddressAnswer& answer) {
   return line;
 }
 
+QString addressReasonShortText(AddressReason reason, const AddressAnswer& answer) {
+  switch (reason) {
+    case AddressReason::TownNotFound: return QStringLiteral("町域なし（以下に掲載がない場合）");
+    case AddressReason::NearTown: return QStringLiteral("町域が見つかりません: 候補を表示");
+    case AddressReason::SeveralPlaces: return QStringLiteral("複数の地域に当てはまります");
+    case AddressReason::CodeDisagrees: return addressReasonText(reason, answer);
+    case AddressReason::ChomeOutsideNotes: return QStringLiteral("この町域にない丁目");
+    case AddressReason::BanchiOutsideNotes: return QStringLiteral("この町域にない番地");
+    case AddressReason::NumbersNeeded: return QStringLiteral("丁目・番地で分かれています");
+    case AddressReason::UnreadNote: return QStringLiteral("注記を読み切れません");
+    case AddressReason::TextAfterAddress: return QStringLiteral("住所の後の文字は読んでいません");
+    case AddressReason::MunicipalityMissing: return QStringLiteral("市区町村名なし");
+    case AddressReason::NearMunicipality: return QStringLiteral("市区町村名が見つかりません");
+    case AddressReason::TownElsewhere: return QStringLiteral("別の市区町村の町域です");
+    case AddressReason::NameMatched: return QStringLiteral("名称で事業所に決めました");
+    case AddressReason::OldName:
+    case AddressReason::RetiredCode: return addressReasonText(reason, answer);
+  }
+  return QString();
+}
+
+QString addressReasonsShortLine(const AddressAnswer& answer) {
+  QString line;
+  for (AddressReason r : answer.reasons.list()) {
+    if (!line.isEmpty()) line += u'、';
+    line += addressReasonShortText(r, answer);
+  }
+  return line;
+}
+
 QString addressReasonsText(AddressReasons reasons) {
   AddressAnswer answer;
   answer.reasons = reasons;

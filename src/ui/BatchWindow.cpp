@@ -370,10 +370,11 @@ void BatchWindow::showReasons() {
   const auto counts = run_->table().reasonCounts();
   for (int r = 0; r < kAddressReasonCount; ++r) {
     if (counts[std::size_t(r)] == 0) continue;
-    AddressAnswer none;  // the sentence without what an answer would name
-    QString text = addressReasonText(AddressReason(r), none);
-    if (text.size() > 28) text = text.left(27) + QStringLiteral("…");
+    AddressAnswer none;  // the words without what an answer would name
+    QString text = addressReasonShortText(AddressReason(r), none);
+    if (AddressReason(r) == AddressReason::CodeDisagrees) text = QStringLiteral("郵便番号が住所と合いません");
     cmbReason->addItem(text + QStringLiteral("（%1 行）").arg(thousands(counts[std::size_t(r)])), r);
+    cmbReason->setItemData(cmbReason->count() - 1, addressReasonText(AddressReason(r), none), Qt::ToolTipRole);
     if (shown && int(*shown) == r) cmbReason->setCurrentIndex(cmbReason->count() - 1);
   }
   if (shown && cmbReason->currentIndex() == 0) model_->setReasonFilter(std::nullopt);

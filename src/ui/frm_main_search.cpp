@@ -114,8 +114,9 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
     if (!answer.read.chome.isEmpty() || !answer.read.rest.isEmpty() || finer || !finding.reasons.isEmpty()) {
       finding.reading = answer.read.joined();
     }
-    // What limited the answer, after the reading: 「… 町域が見つかりません（…）」.
-    if (!finding.reasons.isEmpty()) finding.reading += u'　' + finding.reasons;
+    // What limited the answer, in a few words after the reading (「… 町域なし（以下に掲載がない場合）」);
+    // the list's description says it whole.
+    if (!finding.reasons.isEmpty()) finding.reading += u'　' + addressReasonsShortLine(answer);
     return finding;
   }
 

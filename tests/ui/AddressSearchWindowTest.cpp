@@ -207,29 +207,32 @@ void AddressSearchWindowTest::undecidedAddressPicksNothing() {
   QCOMPARE(codeAt(0), u"060-0042"_qs);
   QCOMPARE(codeAt(1), u"064-0820"_qs);
   for (ClipField* field : w().Txtclip) QVERIFY(field->text().isEmpty());
-  QCOMPARE(w().LblKN->text(), u"北海道 札幌市中央区 大通西　丁目・番地で郵便番号が分かれています: 候補を表示しています"_qs);
+  QCOMPARE(w().LblKN->text(), u"北海道 札幌市中央区 大通西　丁目・番地で分かれています"_qs);
 }
 
 void AddressSearchWindowTest::reasonsAreSaid_data() {
   QTest::addColumn<QString>("typed");
-  QTest::addColumn<QString>("said");   // the reasons, in LblKN after the reading and in the list's description
+  QTest::addColumn<QString>("shown");  // the reasons in a few words, in LblKN after the reading
+  QTest::addColumn<QString>("said");   // the reasons whole, in the list's description
   QTest::addColumn<QString>("picked");  // the code picked, or "" for none
-  QTest::newRow("a town the data lacks") << u"新宿区ほげ1"_qs
+  QTest::newRow("a town the data lacks") << u"新宿区ほげ1"_qs << u"町域なし（以下に掲載がない場合）"_qs
                                          << u"町域が見つかりません（この市区町村の「以下に掲載がない場合」の郵便番号です）"_qs
                                          << u"160-0000"_qs;
-  QTest::newRow("a neighbouring ward's town") << u"品川区港南1-2-3"_qs
+  QTest::newRow("a neighbouring ward's town") << u"品川区港南1-2-3"_qs << u"別の市区町村の町域です"_qs
                                               << u"この町域は書かれた市区町村にはなく、別の市区町村にあります: 候補を表示しています"_qs
                                               << QString();
   QTest::newRow("a code against the address") << u"〒100-0001 東京都新宿区西新宿2-8-1"_qs
-                                              << u"〒100-0001 は住所と合いません"_qs << QString();
+                                              << u"〒100-0001 は住所と合いません"_qs << u"〒100-0001 は住所と合いません"_qs
+                                              << QString();
 }
 
 void AddressSearchWindowTest::reasonsAreSaid() {
   QFETCH(QString, typed);
+  QFETCH(QString, shown);
   QFETCH(QString, said);
   QFETCH(QString, picked);
   enter(typed);
-  QVERIFY2(w().LblKN->text().endsWith(u'　' + said), qPrintable(w().LblKN->text()));
+  QVERIFY2(w().LblKN->text().endsWith(u'　' + shown), qPrintable(w().LblKN->text()));
   QVERIFY2(w().ListView1->descriptionText().endsWith(u'。' + said), qPrintable(w().ListView1->descriptionText()));
   QCOMPARE(w().Txtclip[1]->text(), picked);
   // A search the engine has nothing to say of says nothing.
