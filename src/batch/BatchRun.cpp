@@ -2,16 +2,13 @@
 #include "batch/BatchRun.h"
 
 #include "batch/ColumnProposal.h"
+#include "platform/FreedMemory.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <optional>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace telmaro {
 namespace {
@@ -27,15 +24,6 @@ std::vector<CsvRecord> sampleOf(const BatchInput& input) {
     sample.push_back(std::move(record));
   }
   return sample;
-}
-
-// The memory the allocator holds free, in its arenas and at their ends, given back to the
-// system: a list of millions of rows frees hundreds of MB, which would otherwise stay with the
-// process for whatever it allocates next.
-void giveBackFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 }  // namespace

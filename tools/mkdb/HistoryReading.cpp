@@ -3,8 +3,7 @@
 #include "mkdb/HistoryReading.h"
 
 #include "mkdb/EditionFiles.h"
-
-#include <malloc.h>
+#include "platform/FreedMemory.h"
 
 #include <algorithm>
 
@@ -88,7 +87,7 @@ void HistoryReading::work() {
                                  file.facts.size,  QString::fromStdString(file.facts.sha256), records};
     // The file's text is the most this thread holds; given back before the next file is read.
     file = EditionFile{};
-    ::malloc_trim(0);
+    giveBackFreedMemory();
   }
 }
 
