@@ -34,6 +34,7 @@ QString addressReasonName(AddressReason reason) {
     case AddressReason::NearMunicipality: return QStringLiteral("near-municipality");
     case AddressReason::TownElsewhere: return QStringLiteral("town-elsewhere");
     case AddressReason::NameMatched: return QStringLiteral("name-matched");
+    case AddressReason::SeveralOffices: return QStringLiteral("several-offices");
     case AddressReason::OldName: return QStringLiteral("old-name");
     case AddressReason::RetiredCode: return QStringLiteral("retired-code");
   }

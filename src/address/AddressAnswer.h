@@ -78,6 +78,7 @@ enum class AddressReason : std::uint8_t {
   NearMunicipality,    // "near-municipality": no municipality of the name; one near it (a character off) read
   TownElsewhere,       // "town-elsewhere": the town is another municipality's than the one written
   NameMatched,         // "name-matched": a business office decided by the name written with its address
+  SeveralOffices,      // "several-offices": the name names offices at the address with several codes
   OldName,             // "old-name": a municipality or ward read by a name an earlier edition had
   RetiredCode,         // "retired-code": a postal code an earlier edition had and today's data lacks
 };

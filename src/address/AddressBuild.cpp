@@ -6,6 +6,7 @@
 #include "address/AddressFold.h"
 #include "address/AddressForms.h"
 #include "address/IndexData.h"
+#include "address/OfficeNames.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -169,12 +170,25 @@ struct Builder {
     }
     placeFoldedAndKana(m, aliases);
     d.officeKeys.start(m, offices.size());
+    d.officeNameKeys.start(m, offices.size() * 2);
     for (std::uint32_t r : offices) {
-      const std::u16string key = officeForm(normalised(d.view(d.records[r].town)));
+      Record& rec = d.records[r];
+      std::u16string key = officeForm(normalised(d.view(rec.town)));
       if (!key.empty() && key.size() <= kLongestKey) {
         d.officeKeys.insert(m, hashOf(key), key, r);
         muni.offices = true;
+        muni.officeLengths |= lengthBit(key.size());
       }
+      rec.officeName = std::uint32_t(d.officeNames.size());
+      OfficeName name{officeNameKey(d.view(rec.business)), officeKanaKey(d.view(rec.businessKana)), std::move(key)};
+      // Found by the first two characters of either key, then compared whole.
+      for (const std::u16string* k : {&name.kanji, &name.kana}) {
+        if (k->size() < 2) continue;
+        const std::u16string_view head = std::u16string_view(*k).substr(0, 2);
+        d.officeNameKeys.insert(m, hashOf(head), head, r);
+        muni.offices = true;
+      }
+      d.officeNames.push_back(std::move(name));
     }
   }
 
@@ -448,6 +462,7 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
   const std::size_t towns = data->records.size() - offices;
   data->townKeys.prepare(data->munis.size(), towns, towns * 8);
   data->officeKeys.prepare(data->munis.size(), offices, offices * 16);
+  data->officeNameKeys.prepare(data->munis.size(), offices * 2, offices * 4);
   data->foldedKeys.prepare(data->munis.size(), towns * 2, towns * 16);
   data->kanaKeys.prepare(data->munis.size(), towns, towns * 10);
   data->towns.reserve(towns);

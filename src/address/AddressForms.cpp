@@ -141,23 +141,32 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
   return forms;
 }
 
-std::size_t officeFormInto(std::u16string_view text, char16_t* out, std::uint64_t& hash) {
+std::size_t officeFormInto(std::u16string_view text, char16_t* out, std::uint64_t& hash, std::uint32_t* from) {
   std::size_t n = 0;
   hash = kHashStart;
-  text = text.substr(oazaPrefix(text));
+  const std::size_t skipped = oazaPrefix(text);
+  text = text.substr(skipped);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c == kBreak) continue;
-    if (isMark(c)) {
-      std::size_t j = i + 1;
-      while (j < text.size() && text[j] == kBreak) ++j;
-      if (j < text.size() && isDigit(text[j])) {
-        out[n++] = u'-';
-        hash = hashOn(hash, u'-');
+    if (c == kBreak || isMark(c)) {
+      // Marks (or blanks) before a number are a dash. A break between two numbers keeps them
+      // apart, blank or none: １－６－１四谷タワー, whose 四 the normaliser made a digit, and
+      // 2-8-1 3階 are not 1-6-14 and 2-8-13.
+      bool mark = false;
+      bool broken = false;
+      std::size_t j = i;
+      for (; j < text.size() && (text[j] == kBreak || isMark(text[j])); ++j) (text[j] == kBreak ? broken : mark) = true;
+      const bool apart = broken && n > 0 && isDigit(out[n - 1]);
+      if (j < text.size() && isDigit(text[j]) && (mark || apart)) {
+        if (from) from[n] = std::uint32_t(skipped + j - 1);
+        out[n++] = apart ? u'/' : u'-';
+        hash = hashOn(hash, out[n - 1]);
       }
+      i = j - 1;
       continue;
     }
     const bool floor = c == u'階' && n > 0 && isDigit(out[n - 1]);
+    if (from) from[n] = std::uint32_t(skipped + i);
     out[n++] = floor ? u'F' : c;
     hash = hashOn(hash, out[n - 1]);
   }

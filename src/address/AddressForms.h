@@ -38,7 +38,9 @@ std::vector<std::u16string> buildingForms(std::u16string_view baseKey, std::u16s
 std::u16string officeForm(std::u16string_view normalisedText);
 // The same into out, which has room for normalisedText.size() characters; returns the length.
 // hash is set to hashOf() of the form, worked out as it is written.
-std::size_t officeFormInto(std::u16string_view normalisedText, char16_t* out, std::uint64_t& hash);
+// With from, from[i] is set to the index in normalisedText of out[i] (room for as many).
+std::size_t officeFormInto(std::u16string_view normalisedText, char16_t* out, std::uint64_t& hash,
+                           std::uint32_t* from = nullptr);
 
 // For a town name of the form "小菅村の次に１～６６３番地がくる場合" in the municipality city: the
 // range as written (１～６６３番地). Otherwise std::nullopt.

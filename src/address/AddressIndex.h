@@ -31,8 +31,10 @@ class AddressIndex {
 
   // Reads text as an address or a postal code. Never fails: a text that reads as nothing, an
   // empty one, one that is not valid text, or one longer than kMaxAddressText answers None with
-  // no candidates.
-  AddressAnswer resolve(QStringView text) const;
+  // no candidates. A name written before or after the address (東京都庁 東京都新宿区西新宿2-8-1),
+  // or given as name (a list's name column), is compared with the business offices at the
+  // address: one whose name and address both fit is decided (NameMatched).
+  AddressAnswer resolve(QStringView text, QStringView name = {}) const;
 
   // The records held (towns and business offices).
   std::size_t recordCount() const;

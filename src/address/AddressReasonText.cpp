@@ -43,6 +43,8 @@ QString addressReasonText(AddressReason reason, const AddressAnswer& answer) {
       return QStringLiteral("この町域は書かれた市区町村にはなく、別の市区町村にあります: 候補を表示しています");
     case AddressReason::NameMatched:
       return QStringLiteral("名称から事業所の郵便番号に決めました");
+    case AddressReason::SeveralOffices:
+      return QStringLiteral("この名称の事業所はこの住所に郵便番号が複数あります: 候補を表示しています");
     case AddressReason::OldName:
       if (answer.history && answer.history->kind == AddressHistory::Kind::OldName) {
         return QStringLiteral("旧名称（%1版まで）で読みました: %2 → %3")
@@ -82,6 +84,7 @@ QString addressReasonShortText(AddressReason reason, const AddressAnswer& answer
     case AddressReason::NearMunicipality: return QStringLiteral("市区町村名が見つかりません");
     case AddressReason::TownElsewhere: return QStringLiteral("別の市区町村の町域です");
     case AddressReason::NameMatched: return QStringLiteral("名称で事業所に決めました");
+    case AddressReason::SeveralOffices: return QStringLiteral("この名称の事業所は複数あります");
     case AddressReason::OldName:
     case AddressReason::RetiredCode: return addressReasonText(reason, answer);
   }

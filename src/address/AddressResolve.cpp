@@ -47,8 +47,58 @@ AddressAnswer Resolver::run() {
     }
   }
   readAddress(at);
+  // A name before the address (東京都庁 東京都新宿区西新宿2-8-1): where the text read from its
+  // start names no town of a municipality written, the address is read again from each place
+  // name after a blank or a mark, and the reading that finds most is kept, the text before it
+  // taken as the name. How much a reading finds: a town of a municipality written (3), a
+  // municipality alone (2), a town or municipality only by a looser reading (1), nothing (0).
+  const auto found = [&] {
+    const bool loose = answer_.reasons.has(AddressReason::MunicipalityMissing) ||
+                       answer_.reasons.has(AddressReason::NearMunicipality) ||
+                       answer_.reasons.has(AddressReason::SeveralPlaces) || answer_.reasons.has(AddressReason::NearTown);
+    if (answer_.read.city.isEmpty()) return 0;
+    if (loose) return 1;
+    return answer_.level == AddressLevel::City ? 2 : 3;
+  };
+  // A name that begins with a place (北区滝野川会館 東京都北区西ケ原1-23-3) reads as a town with
+  // letters after it: a prefecture written after a blank begins the address then, if a town of
+  // it is found.
+  const int first = found();
+  const bool nameFirst = first == 3 && !answer_.read.rest.isEmpty() && !isDigit(answer_.read.rest.front().unicode());
+  if (int best = nameFirst ? 2 : first; best < 3) {
+    int tries = 0;
+    for (std::size_t b = at + 1; b < s_.size() && tries < 8 && best < 3; ++b) {
+      if (!(droppedBefore(b) || isPartMark(s_[b - 1]) || s_[b - 1] == kBreak)) continue;
+      // A bracket after the address's numbers holds a note of it (５６９（佐久穂町役場内）), not
+      // the address.
+      if (notesNumbers(b)) continue;
+      ++tries;
+      if (!(nameFirst ? prefectureBeginsAt(b) : placeBeginsAt(b))) continue;
+      AddressAnswer kept = std::move(answer_);
+      const bool keptTextAfter = textAfter_;
+      const QStringView keptLeading = leading_;
+      answer_ = AddressAnswer();
+      answer_.givenCode = kept.givenCode;
+      textAfter_ = false;
+      addressEnd_ = std::u16string_view::npos;
+      const std::uint32_t from = at > 0 ? text_.from[at - 1] + 1 : 0;
+      leading_ = source_.sliced(from, text_.from[b] - from).trimmed();
+      readAddress(b);
+      if (const int now = found(); now > best) {
+        best = now;
+        continue;
+      }
+      answer_ = std::move(kept);
+      textAfter_ = keptTextAfter;
+      leading_ = keptLeading;
+    }
+  }
   if (answer_.givenCode) checkGivenCode();
-  if (textAfter_ && answer_.level != AddressLevel::None) answer_.reasons.add(AddressReason::TextAfterAddress);
+  // Text after the address that none of its parts reads, unless it named an office.
+  if (textAfter_ && answer_.level != AddressLevel::None && !answer_.reasons.has(AddressReason::NameMatched) &&
+      !answer_.reasons.has(AddressReason::SeveralOffices)) {
+    answer_.reasons.add(AddressReason::TextAfterAddress);
+  }
   return std::move(answer_);
 }
 
@@ -151,6 +201,41 @@ void Resolver::checkGivenCode() {
 }
 
 // ---- the prefecture and the municipality ---------------------------------------------------------
+
+bool Resolver::notesNumbers(std::size_t at) const {
+  qsizetype i = qsizetype(text_.from[at]) - 1;
+  const auto skipBlanks = [&] {
+    while (i >= 0 && (source_[i] == u' ' || source_[i] == u'\u3000' || source_[i] == u'\t')) --i;
+  };
+  skipBlanks();
+  if (i < 0 || !QStringView(u"(（[［〔【").contains(source_[i])) return false;
+  --i;
+  skipBlanks();
+  if (i < 0) return false;
+  const char16_t c = source_[i].unicode();
+  return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') || c == u'地' || c == u'号' || c == u'番';
+}
+
+bool Resolver::prefectureBeginsAt(std::size_t at) const {
+  const std::u16string_view text = s_.substr(at);
+  const PrefixHashes prefs(text, d_.longestPref);
+  for (std::size_t k = prefs.size; k >= 1; --k) {
+    if (prefs.n[k] != prefs.n[k - 1] && d_.prefKeys.find(prefs.h[k], text.substr(0, k)) != KeyTable::kAbsent) return true;
+  }
+  return false;
+}
+
+bool Resolver::placeBeginsAt(std::size_t at) {
+  if (prefectureBeginsAt(at)) return true;
+  const std::u16string_view text = s_.substr(at);
+  const PrefixHashes munis(text, d_.longestMuni);
+  for (std::size_t k = munis.size; k >= 1; --k) {
+    if (munis.worthProbing(k, d_.muniLengths) && d_.muniKeys.find(munis.h[k], text.substr(0, k)) != KeyTable::kAbsent) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::size_t Resolver::skipMarks(std::size_t at) const {
   while (at < s_.size() && isPartMarkAt(s_, at)) ++at;
@@ -270,6 +355,8 @@ void Resolver::readAddress(std::size_t at) {
 
 }  // namespace address
 
-AddressAnswer AddressIndex::resolve(QStringView text) const { return address::Resolver(*d_, text).run(); }
+AddressAnswer AddressIndex::resolve(QStringView text, QStringView name) const {
+  return address::Resolver(*d_, text, name).run();
+}
 
 }  // namespace telmaro

@@ -25,6 +25,10 @@ constexpr std::array<std::u16string_view, 34> kBuildingWords = {
 
 bool isLatin(char16_t c) { return c >= u'A' && c <= u'Z'; }
 
+bool isNameLetter(char16_t c) {
+  return isLatin(c) || (c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || c == u'々';
+}
+
 // The digits of a telephone number at text[i], a digit 0 not after another digit or a mark:
 // groups of digits joined by "-" or blanks; ten or eleven digits in all. Its end, or 0.
 std::size_t phoneNumberEnd(std::u16string_view text, std::size_t i) {
@@ -73,6 +77,13 @@ std::size_t addressEnd(std::u16string_view text, std::size_t from, std::u16strin
       if (text.substr(i, word.size()) != word) continue;
       // HOTEL is no TEL.
       if (isLatin(word[0]) && i > 0 && isLatin(text[i - 1])) continue;
+      // A number after the word, a few marks between at most (電話：０３…, TEL.03…): 日本電信電話
+      // is a name.
+      std::size_t j = i + word.size();
+      while (j < text.size() && j < i + word.size() + 4 && !isDigit(text[j]) && !isNameLetter(text[j])) ++j;
+      if (text.substr(j, 2) == u"番号") j += 2;
+      while (j < text.size() && j < i + word.size() + 8 && !isDigit(text[j]) && !isNameLetter(text[j])) ++j;
+      if (j >= text.size() || !isDigit(text[j])) continue;
       return i;
     }
   }

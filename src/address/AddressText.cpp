@@ -109,6 +109,16 @@ char16_t foldedOther(char16_t c) {
 }
 
 bool isNumeralPlaceholder(char16_t c) { return c >= kNumeral && c <= kThousand; }
+
+// Whether a kanji numeral followed by c is the start of a name (千葉, 十日町, 七尾), not a number
+// with its unit (二丁目, 三番地, 五号, 十条, 六線, 七地割, 四区) or a number written on (二の三).
+bool beginsName(char16_t c) {
+  if (!((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3041 && c <= 0x30FF))) return false;
+  for (char16_t unit : std::u16string_view(u"丁番号条線地区組班階棟の之ノ号室")) {
+    if (c == unit) return false;
+  }
+  return !isNumeralPlaceholder(c);
+}
 bool isDigitLike(char16_t c) { return isDigit(c) || isNumeralPlaceholder(c); }
 
 struct Folded {
@@ -242,6 +252,11 @@ void normaliseImpl(QStringView text, Chars& chars, Positions* from) {
     if (isNumeralPlaceholder(c)) {
       std::size_t end = i;
       while (end < s.size() && isNumeralPlaceholder(s[end])) ++end;
+      // A numeral that begins a name after the numbers (２丁目１番１号千葉市…, ３番地 十日町市役所)
+      // is kept apart from them, as a blank between two numbers keeps them apart.
+      std::size_t next = end;
+      while (next < s.size() && s[next] == kBlank) ++next;
+      if (lastIsNumber() && next < s.size() && beginsName(s[next])) add(kBreak, source);
       const std::size_t before = n;
       n = appendNumeral(s.substr(i, end - i), out, n);
       if (at) std::fill(at + before, at + n, source);

@@ -33,7 +33,15 @@ struct Record {
   std::uint32_t muni = kNone;
   TextRef town, note, townKana, business, businessKana;
   std::uint32_t noteText = kNone;  // its note in Data::noteTexts; kNone when it has none
+  std::uint32_t officeName = kNone;  // a business office's name keys in Data::officeNames
   bool office = false;
+};
+
+// A business office's name as names written with an address compare (OfficeNames.h).
+struct OfficeName {
+  std::u16string kanji;    // of 会社名漢字
+  std::u16string kana;     // of 会社名カタカナ
+  std::u16string address;  // its stored address after the municipality, in officeForm
 };
 
 struct Municipality {
@@ -47,6 +55,7 @@ struct Municipality {
   std::vector<std::uint32_t> towns;     // its towns
   std::uint16_t longestTown = 0;        // the longest town key, in characters
   std::uint64_t townLengths = 0;        // bit k: a town key of k characters (63: 63 or more)
+  std::uint64_t officeLengths = 0;      // bit k: a business address key of k characters
   std::uint16_t longestFolded = 0;      // the same of the folded town keys
   std::uint64_t foldedLengths = 0;
   std::uint16_t longestKana = 0;        // the same of the towns' kana keys
@@ -109,6 +118,7 @@ struct AddressIndex::Data {
   std::vector<address::TownNote> townNotes;
   std::vector<address::Prefecture> prefs;
   std::vector<address::BuildingName> buildings;  // by the town they stand in
+  std::vector<address::OfficeName> officeNames;  // by Record::officeName
 
   // Spaces of the key tables: the prefectures' and municipalities' names in one, the towns
   // and business addresses of each municipality in a space of its own.
@@ -126,6 +136,7 @@ struct AddressIndex::Data {
   std::uint16_t longestFoldedMuni = 0;
   std::uint64_t foldedMuniLengths = 0;
   address::RegionTable officeKeys;  // per municipality: business address -> office records
+  address::RegionTable officeNameKeys;  // per municipality: a name key's first two characters -> office records
 
   std::span<const std::uint32_t> recordsOf(const address::Town& t) const {
     return std::span<const std::uint32_t>(townRecords).subspan(t.first, t.count);

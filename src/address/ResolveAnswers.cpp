@@ -3,6 +3,7 @@
 // standard form.
 #include "address/AddressForms.h"
 #include "address/AddressTail.h"
+#include "address/OfficeNames.h"
 #include "address/Resolver.h"
 
 #include <algorithm>
@@ -11,13 +12,15 @@ namespace telmaro::address {
 namespace {
 
 // Where the canonical text names the building form: not inside a longer name (新霞が関ビル is not
-// 霞が関ビル), though a word such as ビル may follow (アエルビル for アエル). npos when nowhere.
-std::size_t findBuildingName(std::u16string_view text, std::u16string_view form) {
+// 霞が関ビル), though a word such as ビル may follow (アエルビル for アエル), or a name after a blank
+// (blankAt: whether the text had one before the character at k). npos when nowhere.
+template <class BlankAt>
+std::size_t findBuildingName(std::u16string_view text, std::u16string_view form, BlankAt blankAt) {
   for (std::size_t at = text.find(form); at != std::u16string_view::npos; at = text.find(form, at + 1)) {
     if (at > 0 && isNameLetter(text[at - 1])) continue;
     const std::u16string_view after = text.substr(at + form.size());
     const bool floorNext = after.size() >= 2 && after[0] == u'B' && isDigit(after[1]);
-    if (!after.empty() && isNameLetter(after[0]) && !floorNext && after.substr(0, 2) != u"ビル" &&
+    if (!after.empty() && isNameLetter(after[0]) && !floorNext && !blankAt(at + form.size()) && after.substr(0, 2) != u"ビル" &&
         after.substr(0, 3) != u"タワー" && after[0] != u'棟' && after[0] != u'館' && after.substr(0, 2) != u"地下" &&
         after.substr(0, 2) != u"地階") {
       continue;
@@ -124,9 +127,21 @@ QString Resolver::typed(std::size_t from, std::size_t to) const {
   return source_.mid(a, b - a).toString();
 }
 
+std::uint32_t Resolver::sourceStart(std::size_t at) const {
+  // The opening brackets before it, which normalising dropped: （東京都庁）, (株)伊藤組土建.
+  std::uint32_t a = text_.from[at];
+  const std::uint32_t floor = at > 0 ? text_.from[at - 1] + 1 : 0;
+  while (a > floor) {
+    const QChar c = source_[a - 1];
+    if (QChar::category(c.unicode()) != QChar::Punctuation_Open) break;
+    --a;
+  }
+  return a;
+}
+
 QString Resolver::restFrom(std::size_t at) const {
   if (at >= s_.size()) return QString();
-  const std::uint32_t a = text_.from[at];
+  const std::uint32_t a = sourceStart(at);
   const std::uint32_t b = text_.from[s_.size()];
   return source_.mid(a, b - a).trimmed().toString();
 }
@@ -163,12 +178,18 @@ Resolver::TownResult Resolver::judgeHit(const TownHit& hit) {
       std::uint32_t building = kNone;
       bool twoBuildings = false;
       std::pmr::u16string tailKey(&arena_);
+      std::pmr::vector<std::uint32_t> keyAt(&arena_);  // where each character of tailKey stands in s_
       tailKey.reserve(tail.size());
-      for (char16_t c : tail) {
-        if (const char16_t k = canonical(c)) tailKey.push_back(k);
+      keyAt.reserve(tail.size());
+      for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (const char16_t k = canonical(tail[i])) {
+          tailKey.push_back(k);
+          keyAt.push_back(std::uint32_t(tailAt + i));
+        }
       }
+      const auto blankAt = [&](std::size_t k) { return k < keyAt.size() && droppedBefore(keyAt[k]); };
       for (const BuildingName& b : names) {
-        const std::size_t found = findBuildingName(tailKey, b.form);
+        const std::size_t found = findBuildingName(tailKey, b.form, blankAt);
         if (found == std::u16string::npos || b.form.size() < bestLength) continue;
         if (b.form.size() == bestLength && building != b.town) twoBuildings = true;
         if (b.form.size() > bestLength) twoBuildings = false;
@@ -319,6 +340,22 @@ void Resolver::townAnswer(std::span<const std::uint32_t> written, std::size_t af
         level = result.level;
       }
       c.wholeArea = false;
+      {
+        // Where the address's numbers end: a name may follow. Past a town the text goes on
+        // from (横根町名高山５５), the first numbers after it before a blank; with none, the
+        // text to a blank.
+        const std::size_t at = skipMarks(hit.end());
+        std::size_t end = numbersStart(at, result);
+        if (result.continues) {
+          while (end < s_.size() && !isDigit(s_[end]) && !(end > at && droppedBefore(end))) ++end;
+        }
+        if (end < s_.size() && isDigit(s_[end]) && !(result.continues && end > at && droppedBefore(end))) {
+          end += readNumbers(s_.substr(end)).end;
+        } else if (!result.continues) {
+          end = at;
+        }
+        addressEnd_ = end;
+      }
       if (result.town != kNone && !result.continues) setNormalized(hit, result);
       if (!result.continues) noteTextAfter(hit, result);
     }
@@ -362,6 +399,7 @@ void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCas
     return;
   }
   answer_.read.rest = restFrom(after);
+  addressEnd_ = after;
   // A town of another municipality of the same prefecture, written under this one.
   if (!c.nearMunicipality && !c.prefectureDisagrees) {
     std::pmr::vector<std::uint32_t> others(&arena_);
@@ -439,34 +477,188 @@ void Resolver::prefectureAnswer(std::uint32_t pref, std::size_t at) {
   for (std::uint32_t m : d_.prefs[pref].munis) addFallback(m);
 }
 
-// Business offices whose address, after the municipality, is the text's.
-void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t after, bool mayDecide) {
-  if (after >= s_.size()) return;
-  // Most municipalities hold no business office: nothing to look up, no key to make.
-  if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
-  const std::u16string_view tail = s_.substr(after);
-  std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
-  std::uint64_t h = 0;
-  const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data(), h));
-  if (key.empty()) return;
-  std::pmr::vector<std::uint32_t> offices(&arena_);
-  for (std::uint32_t m : munis) {
-    d_.officeKeys.forEach(d_.officeKeys.find(m, h, key), [&](std::uint32_t r) { offices.push_back(r); });
+namespace {
+
+// Whether key (an office's address, or the text's) begins with the shorter prefix, ending where a
+// number of it ends: 西新宿2-8-1 holds 西新宿2-8 and 西新宿, not 西新宿2-8-12 nor 西新宿2-8-1.
+bool beginsAtBoundary(std::u16string_view key, std::u16string_view prefix) {
+  if (prefix.empty() || prefix.size() > key.size() || key.substr(0, prefix.size()) != prefix) return false;
+  return prefix.size() == key.size() || !isDigit(prefix.back()) || !isDigit(key[prefix.size()]);
+}
+
+}  // namespace
+
+std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint32_t> munis, std::u16string_view address,
+                                                      std::size_t nameAt, bool poBox) {
+  std::pmr::vector<std::uint32_t> named(&arena_);
+  // The names the text gives: beside it, before the address, after it; of each, its words
+  // taken one more at a time (株式会社 日本経済新聞社 札幌支社 総務部: its first two, three, four
+  // words), since what follows a name (a department, a person) is no part of it.
+  struct Name {
+    std::u16string key;
+  };
+  std::pmr::vector<Name> names(&arena_);
+  const auto addKey = [&](QStringView name) {
+    std::u16string key = isKanaName(name) ? officeKanaKey(name) : officeNameKey(name);
+    if (key.size() < 2) return;
+    if (std::none_of(names.begin(), names.end(), [&](const Name& n) { return n.key == key; })) names.push_back(Name{std::move(key)});
+  };
+  const auto addName = [&](QStringView name) {
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    int words = 0;
+    for (qsizetype i = 0; i < name.size() && words < 6; ++i) {
+      if (!name[i].isSpace() || (i > 0 && name[i - 1].isSpace())) continue;
+      addKey(name.left(i));
+      ++words;
+    }
+    addKey(name);
+  };
+  addName(name_);
+  addName(leading_);
+  if (nameAt < s_.size()) {
+    const std::uint32_t from = sourceStart(nameAt);
+    addName(source_.sliced(from, text_.from[s_.size()] - from));
   }
-  if (offices.empty()) return;
-  const std::uint32_t code = d_.records[offices.front()].code;
-  const bool one = std::all_of(offices.begin(), offices.end(), [&](std::uint32_t r) { return d_.records[r].code == code; });
-  const bool poBox = d_.view(d_.records[offices.front()].town).contains(u"私書箱");
-  // The offices' candidates go after the town's, and are moved before them when they decide.
+  if (names.empty()) return named;
+  const auto fitsName = [](const Name& n, std::u16string_view office) { return namesOffice(n.key, office); };
+  // The longest name written that names any office wins; among the offices it names, those it
+  // names whole outrank those it names by their beginning (大和証券 is 大和証券　株式会社, not
+  // 大和証券　株式会社　本店 as well).
+  std::stable_sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key.size() > b.key.size(); });
+  for (const Name& n : names) {
+    bool whole = false;
+    const std::size_t before = named.size();
+    const std::u16string_view head = std::u16string_view(n.key).substr(0, 2);
+    const std::uint64_t headHash = hashOf(head);
+    for (std::uint32_t m : munis) {
+      d_.officeNameKeys.forEach(d_.officeNameKeys.find(m, headHash, head), [&](std::uint32_t r) {
+        const OfficeName& office = d_.officeNames[d_.records[r].officeName];
+        if (!fitsName(n, office.kanji) && !fitsName(n, office.kana)) return;
+        // A PO box only where the text writes one.
+        if (!poBox && d_.view(d_.records[r].town).contains(u"私書箱")) return;
+        // The address fits: the text's falls inside the office's stored one, or holds it; with
+        // the municipality alone, only a name written whole.
+        const bool fits = address.empty() ? n.key == office.kanji || n.key == office.kana
+                                          : beginsAtBoundary(address, office.address) ||
+                                                beginsAtBoundary(office.address, address);
+        if (!fits || std::find(named.begin(), named.end(), r) != named.end()) return;
+        const bool exact = n.key == office.kanji || n.key == office.kana;
+        if (exact && !whole) named.resize(before);  // a whole name's offices alone
+        if (exact || !whole) named.push_back(r);
+        whole |= exact;
+      });
+    }
+    if (named.size() > before) break;
+  }
+  return named;
+}
+
+// Business offices at the address after the municipality: stored as the text writes it, or more
+// coarsely (its town and chome), each number of the text's address a place where the office's
+// may end; and the offices a name written with the address names.
+void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t after, bool mayDecide) {
+  if (std::none_of(munis.begin(), munis.end(), [&](std::uint32_t m) { return d_.munis[m].offices; })) return;
+  const std::u16string_view tail = after < s_.size() ? s_.substr(after) : std::u16string_view();
+  std::pmr::u16string buffer(tail.size(), u'\0', &arena_);
+  std::pmr::vector<std::uint32_t> from(tail.size() + 1, 0, &arena_);
+  std::uint64_t h = 0;
+  const std::u16string_view key(buffer.data(), officeFormInto(tail, buffer.data(), h, from.data()));
+  // Where each character of the key came from in the normalised text, and where the key ends.
+  const auto normalisedAt = [&](std::size_t k) { return k < key.size() ? after + from[k] : s_.size(); };
+  // The address to the end of its numbers: an office stored so is the text's whole address too,
+  // and what follows may be a name.
+  const std::size_t numbersEnd = addressEnd_ == std::u16string_view::npos ? after : std::max(after, addressEnd_);
+  std::size_t addressLength = 0;
+  while (addressLength < key.size() && normalisedAt(addressLength) < numbersEnd) ++addressLength;
+  std::pmr::vector<std::uint32_t> offices(&arena_);
+  std::pmr::vector<std::uint32_t> whole(&arena_);  // those whose stored address is the text's whole
+  std::size_t wholeLength = 0;
+  std::size_t storedEnd = addressLength;          // the longest stored address the text begins with
+  std::uint64_t lengths = 0;
+  for (std::uint32_t m : munis) lengths |= d_.munis[m].officeLengths;
+  const PrefixHashes ph(key, PrefixHashes::kMax);
+  for (std::size_t k = ph.size; k >= 1; --k) {
+    if (!(lengths & lengthBit(k))) continue;
+    // Not inside a number (a blank between two numbers ends the first: ２ 七尾簡易裁判所).
+    if (k < key.size() && isDigit(key[k - 1]) && isDigit(key[k]) && from[k] == from[k - 1] + 1) continue;
+    for (std::uint32_t m : munis) {
+      d_.officeKeys.forEach(d_.officeKeys.find(m, ph.h[k], key.substr(0, k)), [&](std::uint32_t r) {
+        if (std::find(offices.begin(), offices.end(), r) != offices.end()) return;
+        offices.push_back(r);
+        // The text's whole address: all of it, to the end of its numbers, or to a blank after
+        // which a name follows; the longest such stored address alone (七尾税務署's
+        // 大開地３番地７（七尾西港合同庁舎）, not the 大開地３番地７ of an office beside it).
+        if ((k == key.size() || k == addressLength || (k > addressLength && droppedBefore(normalisedAt(k)))) &&
+            (whole.empty() || k == wholeLength)) {
+          wholeLength = k;
+          whole.push_back(r);
+        }
+        storedEnd = std::max(storedEnd, k);
+      });
+    }
+  }
+  const bool poBox = tail.find(u"私書箱") != std::u16string_view::npos;
+  // A PO box written is the address: offices stored without it are not the text's whole.
+  const auto isPoBox = [&](std::uint32_t r) { return d_.view(d_.records[r].town).contains(u"私書箱"); };
+  if (poBox) whole.erase(std::remove_if(whole.begin(), whole.end(), [&](std::uint32_t r) { return !isPoBox(r); }), whole.end());
+  std::pmr::vector<std::uint32_t> named = namedOffices(munis, key.substr(0, addressLength), normalisedAt(storedEnd), poBox);
+  // Of offices of one name at the address, the one whose stored address holds the most of the
+  // text's (the PO box written with it, over the office without one).
+  std::size_t covered = 0;
+  const auto coverage = [&](std::uint32_t r) {
+    const std::u16string& stored = d_.officeNames[d_.records[r].officeName].address;
+    return beginsAtBoundary(key, stored) ? stored.size() : std::size_t(0);
+  };
+  for (std::uint32_t r : named) covered = std::max(covered, coverage(r));
+  if (covered > 0) named.erase(std::remove_if(named.begin(), named.end(), [&](std::uint32_t r) { return coverage(r) < covered; }), named.end());
+  // The offices a name names first, then the others at the address.
+  std::pmr::vector<std::uint32_t> listed(named.begin(), named.end(), &arena_);
+  for (std::uint32_t r : offices) {
+    if (std::find(listed.begin(), listed.end(), r) == listed.end()) listed.push_back(r);
+  }
+  if (listed.empty()) return;
   std::vector<AddressCandidate>& list = answer_.candidates;
   const std::size_t first = list.size();
-  list.reserve(first + offices.size());
-  for (std::uint32_t r : offices) addCandidate(list, r);
-  if (one && mayDecide && (poBox || !answer_.code)) {
-    // A PO box's own code, or the office's where the town decides none: the office first.
+  list.reserve(first + listed.size());
+  for (std::uint32_t r : listed) addCandidate(list, r);
+  const auto oneCode = [&](std::span<const std::uint32_t> records) {
+    return !records.empty() && std::all_of(records.begin(), records.end(), [&](std::uint32_t r) {
+      return d_.records[r].code == d_.records[records.front()].code;
+    });
+  };
+  const auto decideOffice = [&] {
+    // The office's candidates go after the town's, and are moved before them when they decide.
     std::rotate(list.begin(), list.begin() + std::ptrdiff_t(first), list.end());
     answer_.code = list.front().code;
     answer_.level = AddressLevel::Business;
+    for (AddressReason r : {AddressReason::TownNotFound, AddressReason::NumbersNeeded, AddressReason::NearTown,
+                            AddressReason::ChomeOutsideNotes, AddressReason::BanchiOutsideNotes, AddressReason::UnreadNote,
+                            AddressReason::TextAfterAddress}) {
+      answer_.reasons.remove(r);
+    }
+  };
+  if (!named.empty()) {
+    // A name and an address that both fit one office's (or one code's offices): its code.
+    if (mayDecide && oneCode(named)) {
+      decideOffice();
+      answer_.reasons.add(AddressReason::NameMatched);
+    } else if (mayDecide) {
+      // Offices of the name at the address with codes of their own (a firm's departments):
+      // the data does not decide; the town's code stays, the offices are offered.
+      answer_.reasons.add(AddressReason::SeveralOffices);
+    }
+    return;
+  }
+  if (whole.empty() || !mayDecide) return;
+  const bool poBoxOffice = isPoBox(whole.front());
+  // A PO box's own code, or the office's where the town decides none: the office first.
+  if (oneCode(whole) && (poBoxOffice || !answer_.code)) {
+    const qint64 id = d_.records[whole.front()].id;
+    const auto at = std::find_if(list.begin() + std::ptrdiff_t(first), list.end(),
+                                 [&](const AddressCandidate& c) { return c.id == id; });
+    std::rotate(list.begin() + std::ptrdiff_t(first), at, at + 1);
+    decideOffice();
   }
 }
 
@@ -520,7 +712,7 @@ void Resolver::setNormalized(const TownHit& hit, const TownResult& result) {
   if (restAt < s_.size()) {
     const std::size_t before = out.size();
     out.push_back(u' ');
-    addTyped(restAt, s_.size());
+    add(restFrom(restAt));
     if (out.size() == before + 1) out.pop_back();
   }
   answer_.normalized = QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(out.size()));

@@ -74,7 +74,8 @@ inline bool isNameLetter(char16_t c) {
 
 class Resolver {
  public:
-  Resolver(const AddressIndex::Data& d, QStringView source) : d_(d), source_(source) {}
+  Resolver(const AddressIndex::Data& d, QStringView source, QStringView name = {})
+      : d_(d), source_(source), name_(name) {}
 
   AddressAnswer run();
 
@@ -143,9 +144,22 @@ class Resolver {
                   AddressCase c);
   void cityAnswer(const MuniReading& reading, std::size_t at, AddressCase c);
   void prefectureAnswer(std::uint32_t pref, std::size_t at);
-  // The business offices at the address after the municipality; with mayDecide, one whose code
-  // answers where the town decides none (or a PO box) is decided.
+  // The business offices at the address after the municipality, stored as the text writes it or
+  // more coarsely (the town and chome only), after the town's candidates; with mayDecide, the one
+  // a name written with the address names is decided (else one whose code answers where the
+  // town decides none, or a PO box).
   void addOffices(std::span<const std::uint32_t> munis, std::size_t after, bool mayDecide);
+  // The offices of munis that a name written with the address names (given beside the text,
+  // before the address, or from normalised nameAt on) and whose address the text's (address, in
+  // officeForm) falls inside or holds.
+  std::pmr::vector<std::uint32_t> namedOffices(std::span<const std::uint32_t> munis, std::u16string_view address,
+                                               std::size_t nameAt, bool poBox);
+  // Whether a prefecture's or municipality's name begins at normalised at.
+  bool placeBeginsAt(std::size_t at);
+  bool prefectureBeginsAt(std::size_t at) const;
+  // Whether the source text just before normalised at (blanks aside) opens a bracket after
+  // numbers (５６９（, ３番地（).
+  bool notesNumbers(std::size_t at) const;
   void addCandidate(std::vector<AddressCandidate>& list, std::uint32_t r) const;
   void addCandidates(std::span<const std::uint32_t> records);
   void addFallback(std::uint32_t muni);
@@ -157,6 +171,8 @@ class Resolver {
   std::size_t numbersStart(std::size_t at, const TownResult& result) const;
   QString typed(std::size_t from, std::size_t to) const;
   QString restFrom(std::size_t at) const;
+  // Where normalised at begins in the source, with the opening brackets before it.
+  std::uint32_t sourceStart(std::size_t at) const;
 
   const AddressIndex::Data& d_;
   QStringView source_;
@@ -178,6 +194,9 @@ class Resolver {
   std::u16string_view s_;        // the normalised text up to where the address ends
   bool textAfter_ = false;       // the text went on past the address (a telephone number, ...)
   std::size_t muniAt_ = 0;       // where the municipality's name was read
+  std::size_t addressEnd_ = std::u16string_view::npos;  // where the address's numbers end (a name may follow)
+  QStringView name_;             // a name given beside the text (a list's name column)
+  QStringView leading_;          // a name the text writes before the address
   AddressAnswer answer_;
 };
 

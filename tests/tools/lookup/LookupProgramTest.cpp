@@ -170,8 +170,9 @@ TEST(LookupProgram, ARealListAnswersAsTheDataDecides) {
       {"北海道札幌市中央区大通西５丁目", "chome\t0600042\t北海道\t札幌市中央区\t大通西\t（１～１９丁目）\t1"},
       {"〒160-0022", "code\t1600022\t東京都\t新宿区\t新宿\t\t1"},
       {"港区港南4-6-7 品川インターシティA棟5階", "building\t1086005\t東京都\t港区\t港南品川インターシティＡ棟\t（５階）\t1"},
+      // The building's floor record, then the two offices stored at the building's address.
       {"新宿区西新宿2-6-1 新宿住友ビル地下1階",
-       "building\t1630290\t東京都\t新宿区\t西新宿新宿住友ビル\t（地階・階層不明）\t1"},
+       "building\t1630290\t東京都\t新宿区\t西新宿新宿住友ビル\t（地階・階層不明）\t3"},
       {"関ヶ原町関ケ原", "town\t5031501\t岐阜県\t不破郡関ケ原町\t関ケ原\t\t1"},
       // The town's record, and the business office at that address after it.
       {"〒100-0001 東京都千代田区千代田1-1", "town\t1000001\t東京都\t千代田区\t千代田\t\t2"},

@@ -1,0 +1,103 @@
+// Business offices' names as the engine compares them.
+#include "address/OfficeNames.h"
+
+#include "address/AddressFold.h"
+#include "address/AddressText.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace telmaro::address {
+namespace {
+
+// The words of a body's kind, as written in brackets or as one character (（株）, ㈱); dropped
+// before the text is normalised, since normalising drops the brackets.
+constexpr std::array<std::u16string_view, 24> kShortKinds = {
+    u"（株）", u"(株)", u"㈱", u"（有）", u"(有)", u"㈲", u"（同）", u"(同)", u"（名）", u"（資）", u"（社）", u"(社)",
+    u"㈳", u"（財）", u"(財)", u"㈶", u"（学）", u"(学)", u"（医）", u"(医)", u"（福）", u"(福)", u"（独）", u"（特）",
+};
+
+// The same words in full.
+constexpr std::array<std::u16string_view, 29> kKinds = {
+    u"特定非営利活動法人", u"国立研究開発法人", u"地方独立行政法人", u"独立行政法人", u"国立大学法人",
+    u"大学共同利用機関法人", u"一般社団法人", u"一般財団法人", u"社団法人", u"財団法人",
+    u"公益社団法人",     u"公益財団法人",     u"社会福祉法人", u"社会医療法人", u"医療法人社団", u"医療法人財団",
+    u"医療法人",         u"学校法人",         u"宗教法人",     u"株式会社",     u"有限会社",     u"合同会社",
+    u"合名会社",         u"合資会社",         u"相互会社",     u"NPO法人",      u"農事組合法人", u"協同組合",
+    u"事業協同組合",
+};
+
+// The kana Japan Post writes for them (in the key's folded kana: ガ as ケ, small letters large).
+constexpr std::array<std::u16string_view, 10> kKanaKinds = {
+    u"カブシキケイシヤ", u"カブシキカイシヤ", u"ユウゲンケイシヤ", u"ユウゲンカイシヤ", u"ゴウドウケイシヤ",
+    u"ゴウドウカイシヤ", u"(カブ)",          u"カ)",              u"(ユウ)",            u"(カ)",
+};
+
+std::u16string dropShortKinds(QStringView name) {
+  std::u16string text(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size()));
+  for (std::u16string_view word : kShortKinds) {
+    for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at)) text.erase(at, word.size());
+  }
+  return text;
+}
+
+void dropWords(std::u16string& key, std::u16string_view word) {
+  for (std::size_t at = key.find(word); at != std::u16string::npos; at = key.find(word, at)) key.erase(at, word.size());
+}
+
+}  // namespace
+
+// kKinds as keys compare them, the longest first: 公益社団法人 goes before 社団法人 can.
+const std::vector<std::u16string>& kindKeys() {
+  static const std::vector<std::u16string> keys = [] {
+    std::vector<std::u16string> out;
+    for (std::u16string_view word : kKinds) out.push_back(canonicalKey(QStringView(word.data(), qsizetype(word.size()))));
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return out;
+  }();
+  return keys;
+}
+
+std::u16string officeNameKey(QStringView name) {
+  const std::u16string text = dropShortKinds(name);
+  std::u16string key = canonicalKey(QStringView(text.data(), qsizetype(text.size())));
+  for (const std::u16string& word : kindKeys()) dropWords(key, word);
+  return foldedForm(key);
+}
+
+std::u16string officeKanaKey(QStringView kana) {
+  // The brackets of (ｶﾌﾞ) go when the text is normalised: the kana words with them first.
+  QString text = kana.toString();
+  for (const char16_t* word : {u"(ｶﾌﾞ)", u"(ﾕｳ)", u"(ｶ)", u"ｶ)", u"（カブ）", u"（カ）"}) text.remove(QString::fromUtf16(word));
+  std::u16string key = kanaKey(normalised(text));
+  for (std::u16string_view word : kKanaKinds) dropWords(key, word);
+  std::u16string out;
+  for (char16_t c : key) {
+    if (c != u'-' && c != u'・') out.push_back(c);
+  }
+  return out;
+}
+
+bool namesOffice(std::u16string_view written, std::u16string_view office) {
+  if (written.empty() || office.empty()) return false;
+  if (written == office) return true;
+  return written.size() >= 3 && written.size() < office.size() && office.substr(0, written.size()) == written;
+}
+
+bool isKanaName(QStringView name) {
+  bool kana = false;
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3041 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F)) {
+      kana = true;
+    } else if (!(c.isSpace() || u == u'・' || u == u'･' || u == u'-' || u == u'ー')) {
+      return false;
+    }
+  }
+  return kana;
+}
+
+}  // namespace telmaro::address
