@@ -93,7 +93,7 @@ bool isKanaName(QStringView name) {
     const char16_t u = c.unicode();
     if ((u >= 0x3041 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F)) {
       kana = true;
-    } else if (!(c.isSpace() || u == u'・' || u == u'･' || u == u'-' || u == u'ー')) {
+    } else if (!(c.isSpace() || QStringView(u"・･-－‐―ー()（）").contains(c))) {
       return false;
     }
   }

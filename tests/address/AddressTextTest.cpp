@@ -156,6 +156,10 @@ TEST(AddressForms, OfficeForm) {
   EXPECT_EQ(form(u"西新宿２丁目１番１号 新宿三井ビル３階"), "西新宿2-1-1新宿3井ビル3F");
   EXPECT_EQ(form(u"西新宿２－１－１新宿三井ビル３Ｆ"), "西新宿2-1-1新宿3井ビル3F");
   EXPECT_EQ(form(u"大字中原４６番地の５９"), "中原46-59");
+  // numbers that begin a name after the address's own, or after a blank, stay apart from them
+  EXPECT_EQ(form(u"四谷１－６－１四谷タワー１６階"), "4谷1-6-1/4谷タワー16F");
+  EXPECT_EQ(form(u"西新宿２－８－１ ３階"), "西新宿2-8-1/3F");
+  EXPECT_NE(form(u"西新宿２－８－１ ３階"), form(u"西新宿２－８－１３"));
 }
 
 TEST(AddressForms, NumberedRange) {
