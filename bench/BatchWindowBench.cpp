@@ -158,7 +158,7 @@ class Setting {
  private:
   BatchResolverSource source() const {
     return [engine = engine](const QString&) -> DbResult<AddressResolver> {
-      return AddressResolver([engine](QStringView t) { return engine->resolve(t); });
+      return AddressResolver([engine](QStringView t, QStringView name) { return engine->resolve(t, name); });
     };
   }
 

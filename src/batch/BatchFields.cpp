@@ -18,12 +18,20 @@ constexpr std::array<BatchFieldName, kBatchFieldCount> kFields = {{
     {BatchField::Prefecture, "prefecture", "都道府県名"},
     {BatchField::City, "city", "市区町村名"},
     {BatchField::Town, "town", "町域名"},
+    {BatchField::Business, "business", "事業所名"},
     {BatchField::Kana, "kana", "住所カナ"},
     {BatchField::Level, "level", "判定"},
     {BatchField::Candidates, "candidates", "候補数"},
     {BatchField::Reasons, "reasons", "判定理由"},
     {BatchField::Normalized, "normalized", "住所(正規化)"},
 }};
+
+constexpr bool inTheEnumsOrder() {
+  for (std::size_t i = 0; i < kFields.size(); ++i)
+    if (std::size_t(kFields[i].field) != i) return false;
+  return true;
+}
+static_assert(inTheEnumsOrder(), "kFields is looked up by BatchField");
 
 const BatchFieldName& nameOf(BatchField field) { return kFields[std::size_t(field)]; }
 
@@ -71,6 +79,8 @@ QString batchFieldText(const BatchOutcome& o, BatchField field) {
       return r && o.cityDecided ? r->city : QString();
     case BatchField::Town:
       return r && o.addressDecided ? r->town : QString();
+    case BatchField::Business:
+      return r && o.addressDecided ? r->business : QString();
     case BatchField::Kana:
       return r && o.addressDecided && r->business.isEmpty() ? r->prefectureKana + r->cityKana + r->townKana
                                                             : QString();

@@ -14,7 +14,9 @@ namespace telmaro {
 
 struct BatchOutcome;
 
-enum class BatchField { Code, CodeHyphen, Address, Prefecture, City, Town, Kana, Level, Candidates, Reasons, Normalized };
+enum class BatchField {
+  Code, CodeHyphen, Address, Prefecture, City, Town, Business, Kana, Level, Candidates, Reasons, Normalized
+};
 inline constexpr std::size_t kBatchFieldCount = std::size_t(BatchField::Normalized) + 1;
 
 struct BatchFieldName {
@@ -44,6 +46,7 @@ std::optional<std::vector<BatchField>> parseBatchFields(QStringView list, QStrin
 //   address      prefecture + municipality + town, as the data writes them, without the note;
 //                a business office's town is its stored address
 //   prefecture, city, town        each as the data writes it
+//   business     the business office's name (会社名漢字) when the record is one's; else empty
 //   kana         the prefecture's, municipality's and town's kana joined (half-width, as
 //                stored); empty for a business office, whose address has no kana
 //   level        the engine's level name ("chome", "none", ...), or "chosen" for a candidate a

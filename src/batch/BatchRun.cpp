@@ -35,8 +35,7 @@ struct BatchRun::Job {
   QByteArray bytes;                         // to read, when input is not set
   CsvOptions options;
   std::shared_ptr<const BatchInput> input;  // already read
-  std::optional<int> column;                // unset: proposed
-  std::optional<bool> header;
+  std::optional<BatchColumns> columns;      // unset: proposed
   QString databasePath;
 };
 
@@ -55,13 +54,12 @@ void BatchRun::startList(QByteArray bytes, const CsvOptions& options, const QStr
   start(std::move(job));
 }
 
-void BatchRun::convertAgain(int column, bool header, const QString& databasePath) {
+void BatchRun::convertAgain(const BatchColumns& columns, const QString& databasePath) {
   if (!table_.input()) return;
   stop();
   auto job = std::make_shared<Job>();
   job->input = table_.input();
-  job->column = column;
-  job->header = header;
+  job->columns = columns;
   job->databasePath = databasePath;
   start(std::move(job));
 }
@@ -112,29 +110,32 @@ void BatchRun::start(std::shared_ptr<Job> job) {
     }
     DbResult<AddressResolver> resolver = engine(job->databasePath);
     if (!resolver) {
-      post([this, input] { read(input, 0, false); });
+      post([this, input] { read(input, BatchColumns{}); });
       const QString failure =
           QStringLiteral("郵便番号データを読めないため、変換できません。") + u'\r' + resolver.error().description;
       post([this, failure] { end(false, failure); });
       return;
     }
     const AddressResolver resolve = *resolver;
-    int column = job->column.value_or(0);
-    bool header = job->header.value_or(false);
-    if (!job->column) {
-      const ColumnProposal proposal = proposeColumn(sampleOf(*input), resolve, job->header);
-      column = proposal.column.value_or(0);
-      header = proposal.header;
+    BatchColumns columns = job->columns.value_or(BatchColumns{});
+    if (!job->columns) {
+      const ColumnProposal proposal = proposeColumn(sampleOf(*input), resolve);
+      columns.address = proposal.column.value_or(0);
+      columns.header = proposal.header;
+      if (columns.header) {
+        const std::vector<QString> header = input->cells(0);
+        columns.name = proposeNameColumn(header, columns.address).value_or(-1);
+      }
     }
-    post([this, input, column, header, resolve] {
+    post([this, input, columns, resolve] {
       resolve_ = resolve;
       table_.setResolver(resolve);
-      read(input, column, header);
+      read(input, columns);
     });
     // A few threads convert at once, leaving cores for the window and the rest. Each more thread
     // costs the allocator's own few MB; past three they buy little.
     const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 3);
-    const bool done = convertBatch(*input, column, header, resolve, job->cancel, [&](BatchChunk&& chunk) {
+    const bool done = convertBatch(*input, columns, resolve, job->cancel, [&](BatchChunk&& chunk) {
       auto shared = std::make_shared<BatchChunk>(std::move(chunk));
       post([this, shared] { take(*shared); });
     }, 2000, threads);
@@ -143,9 +144,9 @@ void BatchRun::start(std::shared_ptr<Job> job) {
   thread_->start();
 }
 
-void BatchRun::read(std::shared_ptr<const BatchInput> input, int column, bool header) {
+void BatchRun::read(std::shared_ptr<const BatchInput> input, const BatchColumns& columns) {
   if (table_.input() != input) table_.setInput(std::move(input));
-  table_.beginRun(column, header);
+  table_.beginRun(columns);
   emit listRead();
 }
 

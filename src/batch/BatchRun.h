@@ -32,12 +32,13 @@ class BatchRun : public QObject {
   ~BatchRun() override;
 
   // A new list: the table is emptied at once, then bytes are read as CSV with options and
-  // converted over the column proposed for them, with the engine of the database at
-  // databasePath. A run still going is stopped first.
+  // converted over the columns proposed for them (the address column and the header from the
+  // records, the name column from the header: proposeNameColumn), with the engine of the
+  // database at databasePath. A run still going is stopped first.
   void startList(QByteArray bytes, const CsvOptions& options, const QString& databasePath);
-  // The list in the table converted again over column (from 0) with header; its choices are
-  // kept while the column stays (see BatchTable::beginRun). Nothing without a list.
-  void convertAgain(int column, bool header, const QString& databasePath);
+  // The list in the table converted again over columns; its choices are kept while the address
+  // and name columns stay (see BatchTable::beginRun). Nothing without a list.
+  void convertAgain(const BatchColumns& columns, const QString& databasePath);
   // Asks the run going to stop at its next record; ended follows with done false.
   void cancel();
   bool isRunning() const { return job_ != nullptr; }
@@ -66,7 +67,7 @@ class BatchRun : public QObject {
   struct Job;
   void start(std::shared_ptr<Job> job);
   void stop();
-  void read(std::shared_ptr<const BatchInput> input, int column, bool header);
+  void read(std::shared_ptr<const BatchInput> input, const BatchColumns& columns);
   void take(BatchChunk& chunk);
   void end(bool done, const QString& failure);
 

@@ -57,13 +57,13 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
       break;
     }
   }
+  if (options.nameColumn && listCells > 0 && *options.nameColumn >= listCells) report.nameColumnMissing = true;
   if (options.column) {
     report.column = *options.column;
-    if (listCells > 0 && report.column >= listCells) {
-      report.columnMissing = true;
-      return report;
-    }
-  } else {
+    if (listCells > 0 && report.column >= listCells) report.columnMissing = true;
+  }
+  if (report.columnMissing || report.nameColumnMissing) return report;
+  if (!options.column) {
     const ColumnProposal proposal = proposeColumn(ahead, resolve, options.header);
     report.columnFound = proposal.column.has_value();
     report.column = proposal.column.value_or(0);
@@ -127,9 +127,9 @@ BatchStreamReport convertStream(QIODevice& input, QIODevice& output, const Addre
     } else if (record.blank() && listCells > 1) {
       out += record.lineEnding;
     } else {
-      const std::size_t c = std::size_t(report.column);
-      const BatchOutcome outcome =
-          batchOutcome(resolve(c < record.cells.size() ? record.cells[c] : empty), options.asciiNumbers);
+      const auto cell = [&](std::size_t c) -> const QString& { return c < record.cells.size() ? record.cells[c] : empty; };
+      const QString& name = options.nameColumn ? cell(std::size_t(*options.nameColumn)) : empty;
+      const BatchOutcome outcome = batchOutcome(resolve(cell(std::size_t(report.column)), name), options.asciiNumbers);
       ++report.verdicts[std::size_t(outcome.verdict)];
       batchFieldTexts(outcome, options.fields, added);
       writer.appendRecord(out, record, added);

@@ -20,6 +20,7 @@ namespace telmaro {
 struct BatchStreamOptions {
   CsvOptions csv;
   std::optional<int> column;  // the cell to read, from 0; unset: proposed from the first records
+  std::optional<int> nameColumn;  // the cell of the places' names given to the engine, from 0; unset: none
   bool header = false;        // the first record is a header: written with the fields' names added
   std::vector<BatchField> fields = defaultBatchFields();
   bool strict = false;        // stop at the first faulty record
@@ -35,6 +36,7 @@ struct BatchStreamReport {
   int column = 0;                  // the cell read, from 0
   bool columnFound = true;         // false: no cell of the first records read, so column 0 was read
   bool columnMissing = false;      // the column named is past the first record's cells: nothing written
+  bool nameColumnMissing = false;  // so is the name column named
   bool stopped = false;            // strict: stopped at the first faulty record
   TextEncoding encoding = TextEncoding::Utf8;
   bool byteOrderMark = false;
@@ -43,11 +45,12 @@ struct BatchStreamReport {
   bool writeError = false;         // the output refused bytes; the conversion stopped there
 
   // Every record of the input is in the output: none left out, nothing stopped or failed.
-  bool whole() const { return !columnMissing && !stopped && !readError && !writeError && written == records; }
+  bool whole() const { return !columnMissing && !nameColumnMissing && !stopped && !readError && !writeError && written == records; }
 };
 
 // Reads input to its end (or to the first fault when strict), writes to output, and returns
-// what happened. Each faulty record (see CsvReader::next) is handed to fault with its message
+// what happened. Each record's address cell is resolved with its name cell as the name, when
+// options name one; a column named past the first sound record's cells writes nothing. Each faulty record (see CsvReader::next) is handed to fault with its message
 // (csvFaultMessage) and written back as it was, with nothing added: from its bytes, or, for one
 // too long to hold, copied from input when input can seek (otherwise it is left out, and its
 // message says so). With strict the conversion stops before the first faulty record, and a

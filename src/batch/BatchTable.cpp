@@ -35,15 +35,13 @@ void BatchTable::setInput(std::shared_ptr<const BatchInput> input) {
   chosen_.clear();
   counts_ = {};
   pending_ = rowCount();
-  column_ = -1;
-  header_ = false;
+  columns_ = BatchColumns{-1, -1, false};
 }
 
-void BatchTable::beginRun(int column, bool header) {
-  if (column != column_) chosen_.clear();
-  if (header) chosen_.erase(0);
-  column_ = column;
-  header_ = header;
+void BatchTable::beginRun(const BatchColumns& columns) {
+  if (columns.address != columns_.address || columns.name != columns_.name) chosen_.clear();
+  if (columns.header) chosen_.erase(0);
+  columns_ = columns;
   rows_.assign(rows_.size(), BatchRow());
   records_.clear();
   keptIds_.clear();
@@ -111,7 +109,8 @@ BatchOutcome BatchTable::outcome(int r, bool withNormalized) const {
   }
   o.reasons = row.reasons;
   if (withNormalized && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
-    o.normalized = normalizedAddress(resolve_(input_->cell(r, column_)), false);
+    const QString name = columns_.name >= 0 ? input_->cell(r, columns_.name) : QString();
+    o.normalized = normalizedAddress(resolve_(input_->cell(r, columns_.address), name), false);
   }
   return o;
 }
@@ -207,7 +206,7 @@ QByteArray BatchTable::saved(std::span<const BatchField> fields, BatchSaveForm f
   return out;
 }
 
-bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve,
+bool convertBatch(const BatchInput& input, const BatchColumns& columns, const AddressResolver& resolve,
                   const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver, int chunkRows,
                   int threads) {
   const int rows = input.recordCount();
@@ -226,12 +225,13 @@ bool convertBatch(const BatchInput& input, int column, bool header, const Addres
         BatchRow row;
         if (input.fault(r) != CsvFault::None) {
           row.kind = BatchRowKind::Faulty;
-        } else if (r == 0 && header) {
+        } else if (r == 0 && columns.header) {
           row.kind = BatchRowKind::Header;
         } else if (input.blank(r) && input.listCells > 1) {
           row.kind = BatchRowKind::Blank;
         } else {
-          const BatchOutcome o = batchOutcome(resolve(input.cell(r, column)));
+          const QString name = columns.name >= 0 ? input.cell(r, columns.name) : QString();
+          const BatchOutcome o = batchOutcome(resolve(input.cell(r, columns.address), name));
           row.kind = BatchRowKind::Converted;
           row.verdict = o.verdict;
           row.levelByte = quint8(o.level);

@@ -57,6 +57,15 @@ struct BatchChunk {
   std::vector<qint64> recordIds;  // of each of records, in their order
 };
 
+// The cells a conversion reads: the address (or postal code) cell, the cell of the places' names
+// (施設名, 会社名) given to the engine beside it, and whether the first record is a header.
+struct BatchColumns {
+  int address = 0;  // from 0
+  int name = -1;    // from 0; -1 when the list has none
+  bool header = false;
+  bool operator==(const BatchColumns&) const = default;
+};
+
 // How a saved file is written.
 enum class BatchSaveForm {
   AsInput,      // the input's separator, encoding, byte-order mark and line endings, each record's bytes as they were
@@ -70,12 +79,13 @@ class BatchTable {
   const std::shared_ptr<const BatchInput>& input() const { return input_; }
   int rowCount() const { return int(rows_.size()); }
 
-  // A run of the conversion over column (from 0), header saying whether row 0 is a header.
-  // Rows become Pending again and the records go; a person's choices are kept when the column
-  // stays the same (and not for a row that becomes the header), dropped otherwise.
-  void beginRun(int column, bool header);
-  int column() const { return column_; }
-  bool header() const { return header_; }
+  // A run of the conversion over columns. Rows become Pending again and the records go; a
+  // person's choices are kept when the address and name columns stay the same (and not for a
+  // row that becomes the header), dropped otherwise.
+  void beginRun(const BatchColumns& columns);
+  const BatchColumns& columns() const { return columns_; }
+  int column() const { return columns_.address; }
+  bool header() const { return columns_.header; }
   // Takes a chunk of the running conversion, in any order. A row a person chose keeps the choice.
   void apply(BatchChunk&& chunk);
   // True once every row has been converted (none Pending).
@@ -132,17 +142,17 @@ class BatchTable {
   std::array<int, kBatchVerdicts + 1> counts_{};
   AddressResolver resolve_;
   int pending_ = 0;
-  int column_ = -1;
-  bool header_ = false;
+  BatchColumns columns_{-1, -1, false};
 };
 
-// The conversion of input as a run of a table: the header row (when header) and blank and
-// faulty rows marked, every other record's cell in column resolved. deliver gets the rows in
+// The conversion of input as a run of a table: the header row (when columns.header) and blank
+// and faulty rows marked, every other record's address cell resolved with its name cell (when
+// columns.name is one) as the name. deliver gets the rows in
 // chunks of chunkRows. With threads above 1 that many threads convert chunks at once (resolve
 // must then be safe to call concurrently, as AddressIndex::resolve is), and deliver is called
 // from any of them, the chunks in no set order. Stops early, returning false, once cancel is
 // set; the rows delivered by then stand. Touches nothing but its arguments.
-bool convertBatch(const BatchInput& input, int column, bool header, const AddressResolver& resolve,
+bool convertBatch(const BatchInput& input, const BatchColumns& columns, const AddressResolver& resolve,
                   const std::atomic<bool>& cancel, const std::function<void(BatchChunk&&)>& deliver,
                   int chunkRows = 2000, int threads = 1);
 

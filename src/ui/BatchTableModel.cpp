@@ -108,7 +108,8 @@ QString BatchTableModel::statusText(const BatchRow& row) {
   }
   switch (row.verdict) {
     case BatchVerdict::Decided:
-      return QStringLiteral("決定");
+      // A business office decided by the name beside its address says so.
+      return row.reasons.has(AddressReason::NameMatched) ? QStringLiteral("決定（名称）") : QStringLiteral("決定");
     case BatchVerdict::Chosen:
       return QStringLiteral("選択");
     case BatchVerdict::Several:

@@ -186,6 +186,7 @@ void BatchWindow::startInput(QByteArray bytes, const CsvOptions& options, const 
   model_->setReasonFilter(std::nullopt);
   model_->reload();
   cmbColumn->clear();
+  cmbNameColumn->clear();
   showReasons();
   showRunning(QStringLiteral("読み込んでいます…"));
 }
@@ -206,15 +207,20 @@ void BatchWindow::listRead() {
   const BatchInput& input = *table.input();
   model_->reload();
   cmbColumn->clear();
+  cmbNameColumn->clear();
+  cmbNameColumn->addItem(QStringLiteral("（なし）"));
   for (int c = 0; c < input.listCells; ++c) {
     // Each column by its letters and what its first row holds.
     QString sample = input.recordCount() > 0 ? input.cell(0, c) : QString();
     sample.replace(u'\n', u' ').replace(u'\r', u' ');
     if (sample.size() > 16) sample = sample.left(16) + QStringLiteral("…");
-    cmbColumn->addItem(BatchTableModel::columnLetters(c) + QStringLiteral("列") +
-                       (sample.isEmpty() ? QString() : QStringLiteral("（") + sample + QStringLiteral("）")));
+    const QString item = BatchTableModel::columnLetters(c) + QStringLiteral("列") +
+                         (sample.isEmpty() ? QString() : QStringLiteral("（") + sample + QStringLiteral("）"));
+    cmbColumn->addItem(item);
+    cmbNameColumn->addItem(item);
   }
   cmbColumn->setCurrentIndex(table.column());
+  cmbNameColumn->setCurrentIndex(table.columns().name + 1);
   chkHeader->setChecked(table.header());
   cmbSaveForm->setCurrentIndex(pasted_ ? 1 : 0);
   PrgBatch->setRange(0, std::max(1, table.rowCount()));
@@ -300,16 +306,22 @@ void BatchWindow::closeEvent(QCloseEvent* event) {
 void BatchWindow::columnOrHeaderChanged() {
   const BatchTable& table = run_->table();
   if (!table.input() || isRunning()) return;
-  const int column = std::max(0, cmbColumn->currentIndex());
-  const bool header = chkHeader->isChecked();
-  if (column == table.column() && header == table.header()) return;
-  if (column != table.column() && table.chosenCount() > 0 &&
+  BatchColumns columns;
+  columns.address = std::max(0, cmbColumn->currentIndex());
+  columns.name = std::max(0, cmbNameColumn->currentIndex()) - 1;  // the first entry is （なし）
+  columns.header = chkHeader->isChecked();
+  const BatchColumns& before = table.columns();
+  if (columns == before) return;
+  // A choice was made among the candidates of the row's address and name.
+  const bool columnChanged = columns.address != before.address || columns.name != before.name;
+  if (columnChanged && table.chosenCount() > 0 &&
       !boxes_.yesNo(QStringLiteral("列を変えると、選んだ候補 %1 件は取り消されます。列を変えますか？").arg(table.chosenCount()),
                     kCaption)) {
-    cmbColumn->setCurrentIndex(table.column());
+    cmbColumn->setCurrentIndex(before.address);
+    cmbNameColumn->setCurrentIndex(before.name + 1);
     return;
   }
-  run_->convertAgain(column, header, databasePath_());
+  run_->convertAgain(columns, databasePath_());
   showRunning(QStringLiteral("変換しています…"));
 }
 
@@ -387,6 +399,7 @@ void BatchWindow::enableControls() {
   BtnPaste->setEnabled(true);
   BtnOpen->setEnabled(true);
   cmbColumn->setEnabled(!running && cmbColumn->count() > 0);
+  cmbNameColumn->setEnabled(!running && cmbNameColumn->count() > 1);
   chkHeader->setEnabled(!running && table.input());
   cmbReason->setEnabled(!running);
   BtnCancel->setEnabled(running && !run_->cancelling());

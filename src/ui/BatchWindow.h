@@ -1,10 +1,11 @@
 // The batch window 一括変換 (object name frm_一括変換): a whole list at once. A list comes in by
 // pasting (a block copied from a spreadsheet), by opening a CSV or TSV file, or by dropping one
-// on the window; the column of addresses or postal codes is proposed and can be changed; the
-// preview shows each row with its added cells, coloured by what became of it; a row with
-// several candidates can be settled by choosing one; the result goes out by copying it
-// (tab-separated, as a spreadsheet pastes it) or by saving a CSV file. The conversion itself is
-// a BatchRun, which the window shows.
+// on the window; the column of addresses or postal codes is proposed and can be changed, and so
+// is the column of the places' names (施設名, 会社名) given to the engine beside them; the preview
+// shows each row with its added cells, coloured by what became of it; a row with several
+// candidates can be settled by choosing one; the result goes out by copying it (tab-separated,
+// as a spreadsheet pastes it) or by saving a CSV file. The conversion itself is a BatchRun,
+// which the window shows.
 #pragma once
 
 #include "batch/BatchRun.h"
@@ -78,6 +79,8 @@ class BatchWindow : public QWidget {
   QLabel* LblSource;
   QLabel* LblColumn;
   QComboBox* cmbColumn;
+  QLabel* LblNameColumn;
+  QComboBox* cmbNameColumn;  // "（なし）", then each column: the names given to the engine beside the addresses
   QCheckBox* chkHeader;
   QLabel* LblFields;
   std::array<QCheckBox*, kBatchFieldCount> chkField;  // in the order of batchFieldNames()

@@ -43,6 +43,16 @@ void BatchWindow::buildControls() {
   cmbColumn->setAccessibleName(LblColumn->text());
   cmbColumn->setMinimumContentsLength(24);
   LblColumn->setBuddy(cmbColumn);
+  LblNameColumn = label("LblNameColumn", QStringLiteral("名称列"));
+  cmbNameColumn = new QComboBox(this);
+  cmbNameColumn->setObjectName(QStringLiteral("cmbNameColumn"));
+  cmbNameColumn->setAccessibleName(LblNameColumn->text());
+  const QString nameTip =
+      QStringLiteral("施設名・会社名などの列。住所にある事業所と名称が合えば、その事業所の郵便番号に決めます");
+  cmbNameColumn->setToolTip(nameTip);
+  cmbNameColumn->setAccessibleDescription(nameTip);
+  cmbNameColumn->setMinimumContentsLength(16);
+  LblNameColumn->setBuddy(cmbNameColumn);
   chkHeader = new QCheckBox(QStringLiteral("1行目は見出し"), this);
   chkHeader->setObjectName(QStringLiteral("chkHeader"));
 
@@ -121,6 +131,7 @@ void BatchWindow::buildControls() {
   connect(BtnCancel, &QPushButton::clicked, this, &BatchWindow::BtnCancel_Click);
   connect(BtnEND, &QPushButton::clicked, this, &QWidget::close);
   connect(cmbColumn, &QComboBox::activated, this, [this](int) { columnOrHeaderChanged(); });
+  connect(cmbNameColumn, &QComboBox::activated, this, [this](int) { columnOrHeaderChanged(); });
   connect(chkHeader, &QCheckBox::clicked, this, [this](bool) { columnOrHeaderChanged(); });
   auto* paste = new QShortcut(QKeySequence::Paste, this);
   connect(paste, &QShortcut::activated, this, &BatchWindow::BtnPaste_Click);
@@ -134,6 +145,10 @@ void BatchWindow::layOut() {
   auto* column = new QHBoxLayout;
   column->addWidget(LblColumn);
   column->addWidget(cmbColumn);
+  column->addSpacing(12);
+  column->addWidget(LblNameColumn);
+  column->addWidget(cmbNameColumn);
+  column->addSpacing(12);
   column->addWidget(chkHeader);
   column->addStretch();
   auto* fields = new QHBoxLayout;
@@ -166,7 +181,7 @@ void BatchWindow::layOut() {
   layout->addLayout(bottom);
 
   // Tab goes through the window as it reads, from the top down and from the left.
-  std::vector<QWidget*> chain = {BtnPaste, BtnOpen, cmbColumn, chkHeader};
+  std::vector<QWidget*> chain = {BtnPaste, BtnOpen, cmbColumn, cmbNameColumn, chkHeader};
   chain.insert(chain.end(), chkField.begin(), chkField.end());
   for (QWidget* w : std::initializer_list<QWidget*>{ListBatch, chkNeedsLook, cmbReason, BtnCancel, BtnCopy, cmbSaveForm, BtnSave,
                                                     BtnEND}) {

@@ -37,8 +37,11 @@ void BatchWindow::chooseFor(int row) {
     return;
   }
   if (r.kind != BatchRowKind::Converted) return;
-  const QString text = table.input()->cell(row, table.column());
-  AddressAnswer answer = run_->resolver()(text);
+  const QString address = table.input()->cell(row, table.column());
+  const QString name = table.columns().name >= 0 ? table.input()->cell(row, table.columns().name) : QString();
+  AddressAnswer answer = run_->resolver()(address, name);
+  // The row's texts as the engine read them: the address, then the name it was given.
+  const QString text = name.isEmpty() ? address : address + QStringLiteral("」「") + name;
   if (answer.candidates.empty()) {
     boxes_.ok(QStringLiteral("%1 行目「%2」には候補がありません。").arg(row + 1).arg(text));
     return;

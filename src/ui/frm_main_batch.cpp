@@ -52,7 +52,7 @@ void frm_main::openBatchWindow() {
     auto engine = [&engines](const QString& path) -> DbResult<AddressResolver> {
       DbResult<std::shared_ptr<const AddressIndex>> index = engines.get(path);
       if (!index) return index.error();
-      return AddressResolver([index = *index](QStringView text) { return index->resolve(text); });
+      return AddressResolver([index = *index](QStringView text, QStringView name) { return index->resolve(text, name); });
     };
     batch_ = new BatchWindow(windows_, boxes_, *files_, clipboard(), engine, [this] { return settings_.databasePath(); });
   }

@@ -12,9 +12,9 @@ using test::answer;
 using test::businessRecord;
 using test::townRecord;
 
-const std::vector<BatchField> kAll = {BatchField::Code,       BatchField::CodeHyphen, BatchField::Address,
-                                      BatchField::Prefecture, BatchField::City,       BatchField::Town,
-                                      BatchField::Kana,       BatchField::Level,      BatchField::Candidates};
+const std::vector<BatchField> kAll = {BatchField::Code,     BatchField::CodeHyphen, BatchField::Address,  BatchField::Prefecture,
+                                      BatchField::City,     BatchField::Town,       BatchField::Business, BatchField::Kana,
+                                      BatchField::Level,    BatchField::Candidates};
 
 std::string joined(const BatchOutcome& outcome) {
   std::vector<QString> cells;
@@ -40,26 +40,28 @@ TEST(BatchFields, EachOutcomeFillsWhatTheDataDecides) {
   };
   const std::vector<Case> cases = {
       {"an address the data decides", batchOutcome(answer(AddressLevel::Chome, {odori, odori2}, true)),
-       BatchVerdict::Decided, "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西|ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|chome|2"},
+       BatchVerdict::Decided, "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西||ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|chome|2"},
       {"an address with candidates only", batchOutcome(answer(AddressLevel::Town, {odori, odori2}, false)),
-       BatchVerdict::Several, "|||||||town|2"},
-      {"nothing read", batchOutcome(AddressAnswer{}), BatchVerdict::NotFound, "|||||||none|0"},
+       BatchVerdict::Several, "||||||||town|2"},
+      {"nothing read", batchOutcome(AddressAnswer{}), BatchVerdict::NotFound, "||||||||none|0"},
       {"a postal code of one town", batchOutcome(answer(AddressLevel::Code, {odori}, true)), BatchVerdict::Decided,
-       "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西|ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|code|1"},
+       "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西||ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|code|1"},
       {"a postal code of two records of one town", batchOutcome(answer(AddressLevel::Code, {odori, odori}, true)),
-       BatchVerdict::Decided, "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西|ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|code|2"},
+       BatchVerdict::Decided, "0640820|064-0820|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西||ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|code|2"},
       {"a postal code of several towns of one city", batchOutcome(answer(AddressLevel::Code, {odori, kita}, true)),
-       BatchVerdict::Several, "0640820|064-0820||北海道|札幌市中央区|||code|2"},
+       BatchVerdict::Several, "0640820|064-0820||北海道|札幌市中央区||||code|2"},
       {"a postal code across prefectures", batchOutcome(answer(AddressLevel::Code, {odori, aomori}, true)),
-       BatchVerdict::Several, "0640820|064-0820||||||code|2"},
+       BatchVerdict::Several, "0640820|064-0820|||||||code|2"},
       {"a postal code the data lacks", batchOutcome(answer(AddressLevel::Code, {}, false)), BatchVerdict::NotFound,
-       "|||||||code|0"},
+       "||||||||code|0"},
       {"a business office", batchOutcome(answer(AddressLevel::Business, {office}, true)), BatchVerdict::Decided,
-       "0608621|060-8621|北海道札幌市中央区北一条西６丁目１－２|北海道|札幌市中央区|北一条西６丁目１－２||business|1"},
+       "0608621|060-8621|北海道札幌市中央区北一条西６丁目１－２|北海道|札幌市中央区|北一条西６丁目１－２|株式会社　日本経済新聞社||business|1"},
+      {"a business office's postal code", batchOutcome(answer(AddressLevel::Code, {office}, true)), BatchVerdict::Decided,
+       "0608621|060-8621|北海道札幌市中央区北一条西６丁目１－２|北海道|札幌市中央区|北一条西６丁目１－２|株式会社　日本経済新聞社||code|1"},
       {"a written postal code the address contradicts", batchOutcome(disagrees), BatchVerdict::Several,
-       "|||||||chome|1"},
+       "||||||||chome|1"},
       {"a candidate a person chose", chosenOutcome(odori2, AddressLevel::Town, 2), BatchVerdict::Chosen,
-       "0600042|060-0042|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西|ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|chosen|2"},
+       "0600042|060-0042|北海道札幌市中央区大通西|北海道|札幌市中央区|大通西||ﾎｯｶｲﾄﾞｳｻｯﾎﾟﾛｼﾁｭｳｵｳｸｵｵﾄﾞｵﾘﾆｼ|chosen|2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.outcome.verdict, c.verdict) << c.name;

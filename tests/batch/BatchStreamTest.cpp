@@ -210,13 +210,53 @@ TEST(BatchStream, WhatCannotBeWrittenBackIsSaid) {
 }
 
 TEST(BatchStream, AColumnPastTheListWritesNothing) {
-  const test::ScriptedEngine e = engine();
-  BatchStreamOptions third;
-  third.column = 2;
-  const Converted run = convert("a,新宿区西新宿2-8-1\n", third, e);
-  EXPECT_TRUE(run.report.columnMissing);
-  EXPECT_TRUE(run.out.isEmpty());
-  EXPECT_TRUE(e.asked.isEmpty());
+  struct Case {
+    const char* name;
+    std::optional<int> column, nameColumn;
+    bool columnMissing, nameColumnMissing;
+  };
+  for (const Case& c : {Case{"the address column", 2, std::nullopt, true, false}, Case{"the name column", 1, 2, false, true},
+                        Case{"the name column, the address column proposed", std::nullopt, 5, false, true},
+                        Case{"both", 3, 2, true, true}}) {
+    const test::ScriptedEngine e = engine();
+    BatchStreamOptions options;
+    options.column = c.column;
+    options.nameColumn = c.nameColumn;
+    const Converted run = convert("a,新宿区西新宿2-8-1\n", options, e);
+    EXPECT_EQ(run.report.columnMissing, c.columnMissing) << c.name;
+    EXPECT_EQ(run.report.nameColumnMissing, c.nameColumnMissing) << c.name;
+    EXPECT_FALSE(run.report.whole()) << c.name;
+    EXPECT_TRUE(run.out.isEmpty()) << c.name;
+    EXPECT_TRUE(e.asked.isEmpty()) << c.name;
+  }
+}
+
+// Each record's name cell goes to the engine beside its address; the proposal of the address
+// column reads the cells without names. A name that names an office decides it.
+TEST(BatchStream, TheNameColumnGoesToTheEngineBesideTheAddress) {
+  test::ScriptedEngine e = engine();
+  AddressCandidate office = townRecord(4, "1638001", "東京都", "新宿区", "西新宿２丁目８－１");
+  office.business = QStringLiteral("東京都庁");
+  const AddressCandidate shinjuku = townRecord(3, "1600023", "東京都", "新宿区", "西新宿");
+  AddressAnswer byName = answer(AddressLevel::Business, {office, shinjuku}, true);
+  byName.reasons.add(AddressReason::NameMatched);
+  e.answers.insert(test::named(u"新宿区西新宿2-8-1", u"東京都庁"), byName);
+
+  BatchStreamOptions options;
+  options.nameColumn = 0;
+  options.header = true;
+  options.fields = {BatchField::CodeHyphen, BatchField::Business, BatchField::Level, BatchField::Reasons};
+  const Converted run = convert("施設名,住所\n東京都庁,新宿区西新宿2-8-1\n新宿駅,新宿区西新宿2-8-1\n,新宿区西新宿2-8-1\n", options, e);
+  EXPECT_EQ(run.out.toStdString(),
+            "施設名,住所,郵便番号,事業所名,判定,判定理由\n"
+            "東京都庁,新宿区西新宿2-8-1,163-8001,東京都庁,business,name-matched\n"
+            "新宿駅,新宿区西新宿2-8-1,160-0023,,town,\n"
+            ",新宿区西新宿2-8-1,160-0023,,town,\n");
+  EXPECT_EQ(run.report.column, 1);
+  // The proposal's questions (every cell of the first records, the header's too), then each record's.
+  ASSERT_EQ(e.askedNames.size(), 8 + 3);
+  EXPECT_EQ(e.askedNames.mid(0, 8), QStringList(8, QString()));
+  EXPECT_EQ(e.askedNames.mid(8), QStringList({"東京都庁", "新宿駅", ""}));
 }
 
 TEST(BatchStream, CountsTheVerdicts) {
@@ -257,6 +297,44 @@ TEST(ColumnProposal, FindsTheColumnThatReadsAndAHeader) {
     const ColumnProposal p = proposeColumn(sample, e.resolver(), c.header);
     EXPECT_EQ(p.column, c.column) << c.name;
     EXPECT_EQ(p.header, c.isHeader) << c.name;
+  }
+}
+
+TEST(ColumnProposal, FindsTheNameColumnByItsHeader) {
+  struct Case {
+    std::vector<QString> header;
+    int addressColumn;
+    std::optional<int> name;
+  };
+  const std::vector<Case> cases = {
+      {{"番号", "会社名", "住所"}, 2, 1},
+      {{"住所", "施設名"}, 0, 1},
+      {{"事業所名", "住所"}, 1, 0},
+      {{"宛名", "住所"}, 1, 0},
+      {{"住所", "法人名"}, 0, 1},
+      {{"団体名", "住所"}, 1, 0},
+      {{"学校名", "住所"}, 1, 0},
+      {{"氏名・名称", "住所"}, 1, 0},
+      // a header that ends with one
+      {{"住所", "大学名"}, 0, 1},
+      {{"施設の名称", "住所"}, 1, 0},
+      {{"送付先会社名", "住所"}, 1, 0},
+      // blanks and brackets around it
+      {{"住所", " 【施設名】　"}, 0, 1},
+      {{"\"名称\"", "住所"}, 1, 0},
+      // the leftmost of several, the address column passed over
+      {{"名称", "会社名", "住所"}, 0, 1},
+      {{"名称", "住所", "会社名"}, 1, 0},
+      // none: a person's name, a name's kana, a part of the address, no header of a name
+      {{"氏名", "住所"}, 1, std::nullopt},
+      {{"会社名カナ", "住所"}, 1, std::nullopt},
+      {{"市区町村名称", "住所", "電話"}, 1, std::nullopt},
+      {{"住所", "電話", "備考"}, 0, std::nullopt},
+      {{}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(proposeNameColumn(c.header, c.addressColumn), c.name)
+        << QStringList(c.header.begin(), c.header.end()).join(u',').toStdString();
   }
 }
 

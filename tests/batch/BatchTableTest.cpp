@@ -39,9 +39,9 @@ QByteArray cp932(const std::string& utf8) {
 BatchTable converted(const QByteArray& bytes, char separator, int column, bool header, const test::ScriptedEngine& e) {
   BatchTable table;
   table.setInput(readBatchInput(bytes, {separator, std::nullopt}));
-  table.beginRun(column, header);
+  table.beginRun({column, -1, header});
   std::atomic<bool> cancel{false};
-  EXPECT_TRUE(convertBatch(*table.input(), column, header, e.resolver(), cancel,
+  EXPECT_TRUE(convertBatch(*table.input(), {column, -1, header}, e.resolver(), cancel,
                            [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); }, 2));
   EXPECT_TRUE(table.complete());
   return table;
@@ -126,16 +126,65 @@ TEST(BatchTable, KeepsAPersonsChoiceWhileTheColumnStays) {
   // Run again over the same column: the choice stands.
   std::atomic<bool> cancel{false};
   auto deliver = [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); };
-  table.beginRun(0, true);
-  convertBatch(*table.input(), 0, true, e.resolver(), cancel, deliver);
+  table.beginRun({0, -1, true});
+  convertBatch(*table.input(), {0, -1, true}, e.resolver(), cancel, deliver);
   EXPECT_EQ(table.fieldText(1, BatchField::CodeHyphen), "060-0042");
   EXPECT_EQ(table.counts(), counts);
 
-  // Another column: the choice was for another cell.
-  table.beginRun(1, true);
-  convertBatch(*table.input(), 1, true, e.resolver(), cancel, deliver);
-  EXPECT_EQ(table.row(1).verdict, BatchVerdict::Several);
-  EXPECT_EQ(table.chosenCount(), 0);
+  // Another column: the choice was for another cell; another name column, for another name.
+  for (const BatchColumns columns : {BatchColumns{1, -1, true}, BatchColumns{0, 1, true}}) {
+    table.beginRun({0, -1, true});
+    convertBatch(*table.input(), {0, -1, true}, e.resolver(), cancel, deliver);
+    table.choose(1, kOdori2);
+    table.beginRun(columns);
+    convertBatch(*table.input(), columns, e.resolver(), cancel, deliver);
+    EXPECT_EQ(table.row(1).verdict, BatchVerdict::Several) << columns.address << ',' << columns.name;
+    EXPECT_EQ(table.chosenCount(), 0) << columns.address << ',' << columns.name;
+  }
+}
+
+// The name cell goes to the engine with the address: an office it names is decided, its name
+// an added field, its reason counted; the normalized address is asked for with the name too.
+TEST(BatchTable, ANameColumnDecidesOfficesAndTheirRowsSaySo) {
+  test::ScriptedEngine e = engine();
+  AddressCandidate office = townRecord(4, "1638001", "東京都", "新宿区", "西新宿２丁目８－１");
+  office.business = QStringLiteral("東京都庁");
+  AddressAnswer byName = answer(AddressLevel::Business, {office, kShinjuku}, true);
+  byName.reasons.add(AddressReason::NameMatched);
+  byName.normalized = QStringLiteral("東京都新宿区西新宿２丁目８－１");
+  AddressAnswer several = answer(AddressLevel::Town, {kShinjuku, office, office}, true);
+  several.reasons.add(AddressReason::SeveralOffices);
+  e.answers.insert(test::named(u"新宿区西新宿2-8-1", u"東京都庁"), byName);
+  e.answers.insert(test::named(u"新宿区西新宿2-8-1", u"東京都庁 第二"), several);
+
+  const QByteArray list = "名称,住所\n東京都庁,新宿区西新宿2-8-1\n東京都庁 第二,新宿区西新宿2-8-1\n新宿駅,新宿区西新宿2-8-1\n";
+  BatchTable table;
+  table.setInput(readBatchInput(list, {}));
+  table.setResolver(e.resolver());
+  const BatchColumns columns{1, 0, true};
+  table.beginRun(columns);
+  std::atomic<bool> cancel{false};
+  EXPECT_TRUE(convertBatch(*table.input(), columns, e.resolver(), cancel,
+                           [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); }));
+  EXPECT_EQ(table.columns(), columns);
+  EXPECT_EQ(e.askedNames, QStringList({"東京都庁", "東京都庁 第二", "新宿駅"}));
+
+  const std::vector<BatchField> fields = {BatchField::CodeHyphen, BatchField::Business, BatchField::Level,
+                                          BatchField::Reasons, BatchField::Normalized};
+  EXPECT_EQ(table.tabSeparated(fields).toStdString(),
+            "名称\t住所\t郵便番号\t事業所名\t判定\t判定理由\t住所(正規化)\n"
+            "東京都庁\t新宿区西新宿2-8-1\t163-8001\t東京都庁\tbusiness\tname-matched\t東京都新宿区西新宿２丁目８－１\n"
+            "東京都庁 第二\t新宿区西新宿2-8-1\t160-0023\t\ttown\tseveral-offices\t\n"
+            "新宿駅\t新宿区西新宿2-8-1\t160-0023\t\ttown\t\t\n");
+  EXPECT_TRUE(table.row(1).reasons.has(AddressReason::NameMatched));
+  EXPECT_EQ(table.row(1).verdict, BatchVerdict::Decided);
+  const auto reasons = table.reasonCounts();
+  EXPECT_EQ(reasons[std::size_t(AddressReason::NameMatched)], 1);
+  EXPECT_EQ(reasons[std::size_t(AddressReason::SeveralOffices)], 1);
+
+  // A person's choice of an office among the candidates names it too.
+  table.choose(2, office);
+  EXPECT_EQ(table.fieldText(2, BatchField::Business), "東京都庁");
 }
 
 TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
@@ -144,8 +193,8 @@ TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
   table.setInput(readBatchInput(QByteArray("大通西\n").repeated(10), {}));
   std::atomic<bool> cancel{false};
   int chunks = 0;
-  table.beginRun(0, false);
-  const bool done = convertBatch(*table.input(), 0, false, e.resolver(), cancel,
+  table.beginRun({0, -1, false});
+  const bool done = convertBatch(*table.input(), {0, -1, false}, e.resolver(), cancel,
                                  [&](BatchChunk&& chunk) {
                                    table.apply(std::move(chunk));
                                    if (++chunks == 2) cancel = true;
@@ -161,7 +210,9 @@ TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
 TEST(BatchTable, SeveralThreadsMakeTheSameTable) {
   const test::ScriptedEngine e = engine();
   const QHash<QString, AddressAnswer> answers = e.answers;
-  const AddressResolver resolve = [&answers](QStringView text) { return answers.value(text.toString()); };
+  const AddressResolver resolve = [&answers](QStringView text, QStringView name) {
+    return test::scriptedAnswer(answers, text, name);
+  };
   QByteArray list = "住所,x\n";
   const char* cells[] = {"大通西", "札幌市中央区大通西25丁目", "新宿区西新宿2-8-1", "どこか", ""};
   for (int i = 0; i < 5000; ++i) list += QByteArray(cells[i % 5]) + ',' + QByteArray::number(i) + '\n';
@@ -171,9 +222,9 @@ TEST(BatchTable, SeveralThreadsMakeTheSameTable) {
   for (int threads : {1, 4}) {
     BatchTable table;
     table.setInput(input);
-    table.beginRun(0, true);
+    table.beginRun({0, -1, true});
     std::mutex m;
-    EXPECT_TRUE(convertBatch(*input, 0, true, resolve, cancel,
+    EXPECT_TRUE(convertBatch(*input, {0, -1, true}, resolve, cancel,
                              [&](BatchChunk&& chunk) {
                                std::lock_guard lock(m);
                                table.apply(std::move(chunk));

@@ -1,5 +1,6 @@
 // A stand-in for the address engine in batch tests: answers looked up from a table the test
-// writes, None for every other text, and a record of the texts it was asked.
+// writes (by the text, or by the text with a name: named), None for every other text, and a
+// record of the texts and names it was asked.
 #pragma once
 
 #include "address/AddressAnswer.h"
@@ -45,15 +46,30 @@ inline AddressAnswer answer(AddressLevel level, std::vector<AddressCandidate> ca
   return a;
 }
 
+// The key of an answer for text with name beside it in a table of answers.
+inline QString named(QStringView text, QStringView name) { return text.toString() + u'\x1F' + name.toString(); }
+
+// The answer of answers for text and name: the one for both, else the one for text alone (a
+// name that names no office changes nothing), else None.
+inline AddressAnswer scriptedAnswer(const QHash<QString, AddressAnswer>& answers, QStringView text, QStringView name) {
+  if (!name.isEmpty()) {
+    const auto found = answers.constFind(named(text, name));
+    if (found != answers.constEnd()) return *found;
+  }
+  return answers.value(text.toString());
+}
+
 class ScriptedEngine {
  public:
   QHash<QString, AddressAnswer> answers;
   mutable QStringList asked;
+  mutable QStringList askedNames;  // beside asked, in its order
 
   AddressResolver resolver() const {
-    return [this](QStringView text) {
+    return [this](QStringView text, QStringView name) {
       asked.append(text.toString());
-      return answers.value(text.toString());
+      askedNames.append(name.toString());
+      return scriptedAnswer(answers, text, name);
     };
   }
 };

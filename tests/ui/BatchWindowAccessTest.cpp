@@ -94,7 +94,7 @@ void BatchWindowAccessTest::initTestCase() {
 void BatchWindowAccessTest::init() {
   const QHash<QString, AddressAnswer> answers = engine_.answers;
   auto source = [answers](const QString&) -> DbResult<AddressResolver> {
-    return AddressResolver([answers](QStringView text) { return answers.value(text.toString()); });
+    return AddressResolver([answers](QStringView text, QStringView name) { return test::scriptedAnswer(answers, text, name); });
   };
   window_ = new BatchWindow(windows_, boxes_, files_, clipboard_, source, [] { return QStringLiteral("/nowhere/TELMARO.MDB"); });
   window_->show();
@@ -129,7 +129,7 @@ void BatchWindowAccessTest::tabGoesThroughEveryControl() {
   QFETCH(bool, backwards);
   convert(kList);
   // Every control a person can use, in the order the window reads.
-  std::vector<QWidget*> controls = {w().BtnPaste, w().BtnOpen, w().cmbColumn, w().chkHeader};
+  std::vector<QWidget*> controls = {w().BtnPaste, w().BtnOpen, w().cmbColumn, w().cmbNameColumn, w().chkHeader};
   controls.insert(controls.end(), w().chkField.begin(), w().chkField.end());
   for (QWidget* c : std::initializer_list<QWidget*>{w().ListBatch, w().chkNeedsLook, w().cmbReason, w().BtnCopy, w().cmbSaveForm,
                                                    w().BtnSave, w().BtnEND}) {
@@ -191,7 +191,8 @@ void BatchWindowAccessTest::everyControlIsNamedByItsCaption() {
   // Each control's name holds the caption a person sees on it or beside it.
   const std::vector<std::pair<QWidget*, QString>> captions = {
       {w().BtnPaste, w().BtnPaste->text()},       {w().BtnOpen, w().BtnOpen->text()},
-      {w().cmbColumn, w().LblColumn->text()},     {w().chkHeader, w().chkHeader->text()},
+      {w().cmbColumn, w().LblColumn->text()},     {w().cmbNameColumn, w().LblNameColumn->text()},
+      {w().chkHeader, w().chkHeader->text()},
       {w().chkNeedsLook, w().chkNeedsLook->text()}, {w().BtnCancel, w().BtnCancel->text()},
       {w().BtnCopy, w().BtnCopy->text()},         {w().cmbSaveForm, w().LblSaveForm->text()},
       {w().BtnSave, w().BtnSave->text()},         {w().BtnEND, w().BtnEND->text()},
@@ -210,6 +211,10 @@ void BatchWindowAccessTest::everyControlIsNamedByItsCaption() {
   QCOMPARE(column->role(), QAccessible::ComboBox);
   QCOMPARE(column->text(QAccessible::Value), w().cmbColumn->currentText());
   QVERIFY(w().cmbColumn->currentText().startsWith(QStringLiteral("B列")));
+  // Each box's label leads to it (Alt and the label's letter, a screen reader's labelled-by).
+  QCOMPARE(w().LblColumn->buddy(), w().cmbColumn);
+  QCOMPARE(w().LblNameColumn->buddy(), w().cmbNameColumn);
+  QCOMPARE(QAccessible::queryAccessibleInterface(w().cmbNameColumn)->text(QAccessible::Value), QStringLiteral("（なし）"));
   QVERIFY(nameOf(w().LblCounts).startsWith(QStringLiteral("件数: 決定 1 行")));
 }
 

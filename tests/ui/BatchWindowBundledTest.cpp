@@ -1,7 +1,8 @@
 // The batch window reached from the main window, on the database built from the bundled data:
 // a real list pasted and converted by the real engine (addresses with chome, a town of two
 // records, postal codes of one town and of many, an 一円 record, nothing read), a candidate
-// chosen, and a Shift_JIS file saved in its own form.
+// chosen, a Shift_JIS file saved in its own form, and a list of facilities decided by their
+// names.
 #include "BatchWindowSupport.h"
 #include "UiTestSupport.h"
 #include "search/ScriptedBoxes.h"
@@ -35,6 +36,7 @@ class BatchWindowBundledTest : public QObject, test::MainWindowFixture<test::Scr
   void realListIsConvertedAndACandidateChosen();
   void shiftJisFileIsSavedInItsOwnForm();
   void rowsToLookAtAreMarkedAndFilteredByReason();
+  void facilitiesAreDecidedByTheirNames();
 
  private:
   BatchWindow& batch();
@@ -166,6 +168,45 @@ void BatchWindowBundledTest::rowsToLookAtAreMarkedAndFilteredByReason() {
   reasons->setCurrentIndex(0);
   emit reasons->activated(0);
   QCOMPARE(batch().model()->rowCount(), 4);
+}
+
+// A list of facilities with their names in a column of their own, found by its header.
+void BatchWindowBundledTest::facilitiesAreDecidedByTheirNames() {
+  convert([&] {
+    batch().pasteText(QStringLiteral("番号\t大学名\t所在地\r\n"
+                                     "1\t札幌医科大学\t北海道札幌市中央区南1条西17丁目291\r\n"
+                                     "2\t産業能率大学\t東京都世田谷区等々力６丁目３９－１５\r\n"
+                                     "3\t（株）伊藤組土建\t札幌市中央区北4条西4丁目1\r\n"
+                                     "4\t新宿駅\t東京都新宿区西新宿2-8-1\r\n"));
+  });
+  QCOMPARE(batch().cmbColumn->currentIndex(), 2);
+  QCOMPARE(batch().cmbNameColumn->currentIndex(), 2);  // B, after （なし）
+  const QStringList fields = {"code-hyphen", "business", "level", "reasons"};
+  for (QCheckBox* box : batch().chkField) box->setChecked(fields.contains(box->objectName().mid(9)));
+  QTest::mouseClick(batch().BtnCopy, Qt::LeftButton);
+  QCOMPARE(clipboard_.texts.last(),
+           QStringLiteral("番号\t大学名\t所在地\t郵便番号\t事業所名\t判定\t判定理由\r\n"
+                          "1\t札幌医科大学\t北海道札幌市中央区南1条西17丁目291\t060-8556\t札幌医科大学\tbusiness\tname-matched\r\n"
+                          "2\t産業能率大学\t東京都世田谷区等々力６丁目３９－１５\t158-0082\t\ttown\tseveral-offices\r\n"
+                          "3\t（株）伊藤組土建\t札幌市中央区北4条西4丁目1\t060-8554\t伊藤組土建　（株）\tbusiness\tname-matched\r\n"
+                          "4\t新宿駅\t東京都新宿区西新宿2-8-1\t160-0023\t\ttown\t\r\n"));
+  const BatchTableModel& m = *batch().model();
+  QCOMPARE(m.data(m.index(1, BatchTableModel::kStatusColumn)).toString(), u"決定（名称）"_qs);
+  QCOMPARE(m.data(m.index(2, BatchTableModel::kStatusColumn)).toString(), u"決定"_qs);
+  for (const auto& [reason, rows] : {std::pair{AddressReason::NameMatched, 2}, std::pair{AddressReason::SeveralOffices, 1}}) {
+    const int item = batch().cmbReason->findData(int(reason));
+    QVERIFY2(item > 0, qPrintable(addressReasonName(reason)));
+    QVERIFY2(batch().cmbReason->itemText(item).endsWith(QStringLiteral("（%1 行）").arg(rows)),
+             qPrintable(batch().cmbReason->itemText(item)));
+  }
+  // The office's name is what decided the row: without the names the town's code.
+  convert([&] {
+    batch().cmbNameColumn->setCurrentIndex(0);
+    emit batch().cmbNameColumn->activated(0);
+  });
+  QCOMPARE(batch().table().fieldText(1, BatchField::CodeHyphen), u"060-0061"_qs);
+  QCOMPARE(batch().table().fieldText(3, BatchField::CodeHyphen), u"060-0004"_qs);
+  QVERIFY(boxes_.oks.isEmpty());
 }
 
 QTEST_MAIN(BatchWindowBundledTest)

@@ -46,6 +46,11 @@ namespace {
 const AddressCandidate kOdori = townRecord(1, "0640820", "北海道", "札幌市中央区", "大通西", "（２０～２８丁目）");
 const AddressCandidate kOdori2 = townRecord(2, "0600042", "北海道", "札幌市中央区", "大通西", "（１～１９丁目）");
 const AddressCandidate kShinjuku = townRecord(3, "1600023", "東京都", "新宿区", "西新宿");
+const AddressCandidate kOffice = [] {
+  AddressCandidate office = townRecord(4, "1638001", "東京都", "新宿区", "西新宿２丁目８－１");
+  office.business = QStringLiteral("東京都庁");
+  return office;
+}();
 
 QByteArray cp932(const QString& text) {
   std::string out;
@@ -81,6 +86,7 @@ class BatchWindowTest : public QObject {
   void whatCannotBeReadIsSaid();
   void aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld_data();
   void aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld();
+  void theNameColumnIsProposedChangedAndItsRowsMarked();
   void mainWindowReachesItInOneStep();
 
  private:
@@ -106,6 +112,10 @@ void BatchWindowTest::init() {
   engine_.answers.insert(QStringLiteral("札幌市中央区大通西25丁目"), answer(AddressLevel::Chome, {kOdori}, true));
   engine_.answers.insert(QStringLiteral("大通西"), answer(AddressLevel::Town, {kOdori, kOdori2}, false));
   engine_.answers.insert(QStringLiteral("新宿区西新宿2-8-1"), answer(AddressLevel::Town, {kShinjuku}, true));
+  // Named beside its address, the office there is decided.
+  AddressAnswer byName = answer(AddressLevel::Business, {kOffice, kShinjuku}, true);
+  byName.reasons.add(AddressReason::NameMatched);
+  engine_.answers.insert(test::named(u"新宿区西新宿2-8-1", u"東京都庁"), byName);
   boxes_ = test::ScriptedBoxes();
   files_ = ScriptedFiles();
   clipboard_.texts.clear();
@@ -117,10 +127,10 @@ void BatchWindowTest::init() {
   const QHash<QString, AddressAnswer> answers = engine_.answers;
   auto source = [this, answers](const QString&) -> DbResult<AddressResolver> {
     if (engineFails_) return DbError{14, QStringLiteral("unable to open database file")};
-    return AddressResolver([this, answers](QStringView text) {
+    return AddressResolver([this, answers](QStringView text, QStringView name) {
       // A slow engine, so that a long run can be caught while it goes.
       if (slow_ && ++calls_ > 3000) std::this_thread::sleep_for(std::chrono::microseconds(200));
-      return answers.value(text.toString());
+      return test::scriptedAnswer(answers, text, name);
     });
   };
   window_ = new BatchWindow(windows_, boxes_, files_, clipboard_, source, [] { return QStringLiteral("/nowhere/TELMARO.MDB"); });
@@ -406,6 +416,74 @@ void BatchWindowTest::aNewListAsksBeforeChoicesGoAndShowsNothingOfTheOld() {
   QCOMPARE(w().table().rowCount(), 1);
   QVERIFY(w().LblCounts->text().contains(QStringLiteral("決定 1 行")));
   QVERIFY(boxes_.oks.isEmpty());
+}
+
+// The column of the places' names is proposed from the header and goes to the engine with the
+// addresses; a row decided by its name says so in the decided colour; another name column (or
+// none) converts the list again, asking first when a choice would go.
+void BatchWindowTest::theNameColumnIsProposedChangedAndItsRowsMarked() {
+  runWith([&] {
+    w().pasteText(QStringLiteral("施設名\t住所\t担当\r\n東京都庁\t新宿区西新宿2-8-1\t東京都庁\r\n新宿駅\t新宿区西新宿2-8-1\t\r\n"
+                                 "\t大通西\t\r\n"));
+  });
+  QCOMPARE(w().cmbColumn->currentIndex(), 1);
+  QCOMPARE(w().cmbNameColumn->count(), 4);
+  QCOMPARE(w().cmbNameColumn->itemText(0), QStringLiteral("（なし）"));
+  QCOMPARE(w().cmbNameColumn->currentText(), QStringLiteral("A列（施設名）"));
+  QVERIFY(w().cmbNameColumn->isEnabled());
+
+  BatchTableModel& m = *w().model();
+  auto status = [&](int row) { return m.data(m.index(row, BatchTableModel::kStatusColumn)).toString(); };
+  auto colour = [&](int row) { return m.data(m.index(row, BatchTableModel::kStatusColumn), Qt::BackgroundRole); };
+  QCOMPARE(status(1), QStringLiteral("決定（名称）"));
+  QCOMPARE(status(2), QStringLiteral("決定"));
+  QCOMPARE(colour(1), colour(2));
+  QVERIFY(m.data(m.index(1, BatchTableModel::kStatusColumn), Qt::ToolTipRole).toString().contains(QStringLiteral("名称")));
+  // The office's name as an added field, and the reason among the filter's.
+  w().findChild<QCheckBox*>(QStringLiteral("chkField_business"))->click();
+  QTest::mouseClick(w().BtnCopy, Qt::LeftButton);
+  QCOMPARE(clipboard_.texts.last(),
+           QStringLiteral("施設名\t住所\t担当\t郵便番号\t住所\t事業所名\t判定\r\n"
+                          "東京都庁\t新宿区西新宿2-8-1\t東京都庁\t163-8001\t東京都新宿区西新宿２丁目８－１\t東京都庁\tbusiness\r\n"
+                          "新宿駅\t新宿区西新宿2-8-1\t\t160-0023\t東京都新宿区西新宿\t\ttown\r\n"
+                          "\t大通西\t\t\t\t\ttown\r\n"));
+  const int named = w().cmbReason->findData(int(AddressReason::NameMatched));
+  QVERIFY(named > 0);
+  QVERIFY(w().cmbReason->itemText(named).endsWith(QStringLiteral("（1 行）")));
+
+  // A choice in the list: another name column asks first; No keeps the list and the box as they were.
+  w().chooseFor(3);
+  QVERIFY(w().candidateDialog());
+  QTest::mouseClick(w().candidateDialog()->BtnChoose, Qt::LeftButton);
+  boxes_.answers = {false};
+  w().cmbNameColumn->setCurrentIndex(0);
+  emit w().cmbNameColumn->activated(0);
+  QCOMPARE(boxes_.questions.size(), 1);
+  QVERIFY(!w().isRunning());
+  QCOMPARE(w().cmbNameColumn->currentIndex(), 1);
+  QCOMPARE(w().table().chosenCount(), 1);
+
+  // Yes: converted again with no names, or with those of column C.
+  for (const int entry : {0, 3}) {
+    boxes_.answers = {true};
+    runWith([&] {
+      w().cmbNameColumn->setCurrentIndex(entry);
+      emit w().cmbNameColumn->activated(entry);
+    });
+    QCOMPARE(w().table().columns().name, entry - 1);
+    QCOMPARE(w().table().chosenCount(), 0);
+    QCOMPARE(status(1), entry == 3 ? QStringLiteral("決定（名称）") : QStringLiteral("決定"));
+    QCOMPARE(w().table().fieldText(1, BatchField::CodeHyphen), entry == 3 ? QStringLiteral("163-8001") : QStringLiteral("160-0023"));
+  }
+  // The header changed alone keeps the name column.
+  runWith([&] { w().chkHeader->click(); });
+  QCOMPARE(w().table().columns(), (BatchColumns{1, 2, false}));
+  QCOMPARE(w().cmbNameColumn->currentIndex(), 3);
+
+  // A list without a header of names proposes none.
+  runWith([&] { w().pasteText(kBlock); });
+  QCOMPARE(w().cmbNameColumn->currentIndex(), 0);
+  QCOMPARE(w().table().columns().name, -1);
 }
 
 void BatchWindowTest::mainWindowReachesItInOneStep() {

@@ -20,6 +20,7 @@ RunEnd convertList(const LookupCommand& command, const AddressIndex& index, QIOD
   BatchStreamOptions options;
   options.csv.encoding = command.encoding;
   if (command.column) options.column = *command.column - 1;
+  if (command.nameColumn) options.nameColumn = *command.nameColumn - 1;
   options.header = command.header;
   options.fields = command.fields;
   options.strict = command.strict;
@@ -27,13 +28,17 @@ RunEnd convertList(const LookupCommand& command, const AddressIndex& index, QIOD
 
   StreamDevice output(nullptr, streams.writeOutput);
   const BatchStreamReport report = convertStream(
-      input, output, [&](QStringView text) { return index.resolve(text); }, options,
+      input, output, [&](QStringView text, QStringView name) { return index.resolve(text, name); }, options,
       [&](const CsvRecord&, const QString& message) { error(listName + QStringLiteral(": ") + message); });
 
   bool failed = report.faulty > 0;
   bool empty = false;
-  if (report.columnMissing) {
-    error(listName + QStringLiteral(": no cell %1 (the records have fewer)").arg(report.column + 1));
+  if (report.columnMissing || report.nameColumnMissing) {
+    // Each column named that the records lack, the address's first.
+    if (report.columnMissing) error(listName + QStringLiteral(": no cell %1 (the records have fewer)").arg(report.column + 1));
+    if (report.nameColumnMissing) {
+      error(listName + QStringLiteral(": no cell %1 for --name-column (the records have fewer)").arg(*options.nameColumn + 1));
+    }
     failed = true;
   } else if (report.records == 0 && !report.readError) {
     error(listName + QStringLiteral(": the list is empty"));

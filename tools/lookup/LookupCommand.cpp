@@ -29,6 +29,17 @@ std::string knownFields() {
 using Value = std::optional<std::string>;
 using Fault = std::optional<std::string>;
 
+// A cell's number (from 1) as --column and --name-column take it, into cell.
+Fault readCellNumber(const char* option, const Value& n, std::optional<int>& cell) {
+  const bool digits = n && !n->empty() && n->size() <= 5 && n->find_first_not_of("0123456789") == std::string::npos;
+  const int number = digits ? std::stoi(*n) : 0;
+  if (number < 1 || number > kMaxCells)
+    return std::string(option) + " needs a cell number from 1 to " + std::to_string(kMaxCells) + ", not \"" +
+           n.value_or("") + "\"";
+  cell = number;
+  return std::nullopt;
+}
+
 const Option kOptions[] = {
     {"--db", nullptr, Scope::Any, nullptr,
      [](LookupCommand& cmd, const Value& file) -> Fault {
@@ -60,14 +71,9 @@ const Option kOptions[] = {
     {"--header", nullptr, Scope::Csv, &LookupCommand::header, nullptr},
     {"--strict", nullptr, Scope::Csv, &LookupCommand::strict, nullptr},
     {"--column", nullptr, Scope::Csv, nullptr,
-     [](LookupCommand& cmd, const Value& n) -> Fault {
-       const bool digits = n && !n->empty() && n->size() <= 5 && n->find_first_not_of("0123456789") == std::string::npos;
-       const int number = digits ? std::stoi(*n) : 0;
-       if (number < 1 || number > kMaxCells)
-         return "--column needs a cell number from 1 to " + std::to_string(kMaxCells) + ", not \"" + n.value_or("") + "\"";
-       cmd.column = number;
-       return std::nullopt;
-     }},
+     [](LookupCommand& cmd, const Value& n) -> Fault { return readCellNumber("--column", n, cmd.column); }},
+    {"--name-column", nullptr, Scope::Csv, nullptr,
+     [](LookupCommand& cmd, const Value& n) -> Fault { return readCellNumber("--name-column", n, cmd.nameColumn); }},
     {"--add", nullptr, Scope::Csv, nullptr,
      [](LookupCommand& cmd, const Value& list) -> Fault {
        QString unknown;
@@ -153,6 +159,7 @@ ParsedCommand parseCommand(int argc, const char* const* argv) {
   if (!cmd.csv && !csvOnly.empty()) return fail(csvOnly.front() + " goes with --csv");
   if (cmd.csv && !linesOnly.empty()) return fail(linesOnly.front() + " and --csv exclude each other");
   if (cmd.csv && cmd.texts.size() > 1) return fail("--csv reads one FILE");
+  if (cmd.column && cmd.column == cmd.nameColumn) return fail("--name-column names the cell of --column");
   return parsed;
 }
 

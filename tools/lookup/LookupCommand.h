@@ -25,6 +25,7 @@ struct LookupCommand {
   // --csv and its options.
   bool csv = false;
   std::optional<int> column;                    // --column N, counted from 1
+  std::optional<int> nameColumn;                // --name-column N, counted from 1
   bool header = false;                          // --header
   std::vector<BatchField> fields = defaultBatchFields();  // --add FIELDS
   std::optional<TextEncoding> encoding;         // --encoding; unset for auto

@@ -117,11 +117,27 @@ TEST(CsvLookup, NamesTheRecordsItCannotReadWritesThemBackAndGoesOnUnlessStrict) 
 }
 
 TEST(CsvLookup, AColumnPastTheRecordsWritesNothing) {
-  Beside beside;
-  const RunResult r = run(csvCommand(3), beside.dir.path(), {{"a,b\r\nc,d\r\n"}});
-  EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.errors, (std::vector<std::string>{"standard input: no cell 3 (the records have fewer)"}));
+  struct Case {
+    std::optional<int> column, nameColumn;
+    std::vector<std::string> errors;
+  };
+  const std::vector<Case> cases = {
+      {3, std::nullopt, {"standard input: no cell 3 (the records have fewer)"}},
+      {2, 3, {"standard input: no cell 3 for --name-column (the records have fewer)"}},
+      {std::nullopt, 7, {"standard input: no cell 7 for --name-column (the records have fewer)"}},
+      {4, 3,
+       {"standard input: no cell 4 (the records have fewer)",
+        "standard input: no cell 3 for --name-column (the records have fewer)"}},
+  };
+  for (const Case& c : cases) {
+    Beside beside;
+    LookupCommand command = csvCommand(c.column);
+    command.nameColumn = c.nameColumn;
+    const RunResult r = run(command, beside.dir.path(), {{"a,b\r\nc,d\r\n"}});
+    EXPECT_EQ(r.status, kExitFailed) << c.errors.back();
+    EXPECT_EQ(r.out, "") << c.errors.back();
+    EXPECT_EQ(r.errors, c.errors);
+  }
 }
 
 TEST(CsvLookup, WithoutAColumnThatReadsTheFirstCellIsReadAndSaidSo) {

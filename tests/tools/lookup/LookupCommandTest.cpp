@@ -16,7 +16,8 @@ std::string described(const ParsedCommand& parsed) {
   std::string s = parsed.usageError ? "error: " + *parsed.usageError : "";
   s += " action " + std::to_string(int(c.action)) + " db " + c.db.value_or("-") + " output " + c.output.value_or("-") +
        (c.json ? " json" : "") + (c.csv ? " csv" : "") + (c.header ? " header" : "") + (c.strict ? " strict" : "");
-  s += " column " + (c.column ? std::to_string(*c.column) : "-") + " encoding " +
+  s += " column " + (c.column ? std::to_string(*c.column) : "-") + " name-column " +
+       (c.nameColumn ? std::to_string(*c.nameColumn) : "-") + " encoding " +
        (c.encoding ? std::to_string(int(*c.encoding)) : "auto") + " fields";
   for (BatchField f : c.fields) s += " " + std::to_string(int(f));
   s += " texts";
@@ -37,14 +38,14 @@ TEST(LookupCommand, TakesOptionsInAnyOrderAndEveryForm) {
   };
   const std::vector<Group> groups = {
       {"a list",
-       {{"--csv", "--db", "A.MDB", "--column", "2", "--header", "--add", "code,level", "--encoding", "cp932", "--strict",
-         "-o", "out.csv", "list.csv"},
-        {"list.csv", "--strict", "--encoding=cp932", "--add=code,level", "--header", "--column=2", "--db=A.MDB",
-         "--output=out.csv", "--csv"},
-        {"-o", "out.csv", "--header", "list.csv", "--column", "2", "--csv", "--add", "code,level", "--db", "A.MDB",
-         "--strict", "--encoding", "cp932"},
-        {"--output", "out.csv", "--add", "code,level", "--encoding", "cp932", "--db", "A.MDB", "--csv", "--column", "2",
-         "--strict", "--header", "--", "list.csv"}}},
+       {{"--csv", "--db", "A.MDB", "--column", "2", "--name-column", "1", "--header", "--add", "code,business",
+         "--encoding", "cp932", "--strict", "-o", "out.csv", "list.csv"},
+        {"list.csv", "--strict", "--encoding=cp932", "--add=code,business", "--header", "--column=2", "--db=A.MDB",
+         "--output=out.csv", "--name-column=1", "--csv"},
+        {"-o", "out.csv", "--header", "list.csv", "--name-column", "1", "--column", "2", "--csv", "--add",
+         "code,business", "--db", "A.MDB", "--strict", "--encoding", "cp932"},
+        {"--output", "out.csv", "--add", "code,business", "--encoding", "cp932", "--db", "A.MDB", "--csv", "--column",
+         "2", "--strict", "--header", "--name-column", "1", "--", "list.csv"}}},
       {"lines",
        {{"--json", "--db", "A.MDB", "-o", "o.txt", "札幌", "-", "1600022"},
         {"札幌", "--db=A.MDB", "-", "--json", "1600022", "--output=o.txt"},

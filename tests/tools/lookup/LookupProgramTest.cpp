@@ -105,10 +105,15 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
       {{"--csv", "--column", "0"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"0\"\n"},
       {{"--csv", "--column=2x"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"2x\"\n"},
       {{"--csv", "--column"}, "telmaro-lookup: --column needs a cell number from 1 to 16384, not \"\"\n"},
+      {{"--name-column", "2", "x"}, "telmaro-lookup: --name-column goes with --csv\n"},
+      {{"--csv", "--name-column", "16385"},
+       "telmaro-lookup: --name-column needs a cell number from 1 to 16384, not \"16385\"\n"},
+      {{"--csv", "--name-column=-1"}, "telmaro-lookup: --name-column needs a cell number from 1 to 16384, not \"-1\"\n"},
+      {{"--csv", "--column=2", "--name-column", "2"}, "telmaro-lookup: --name-column names the cell of --column\n"},
       {{"--csv", "--add", ""}, "telmaro-lookup: --add needs a list of fields (code, code-hyphen, address, "
-                               "prefecture, city, town, kana, level, candidates, reasons, normalized)\n"},
+                               "prefecture, city, town, business, kana, level, candidates, reasons, normalized)\n"},
       {{"--csv", "--add=code,zip"}, "telmaro-lookup: --add: no field zip (code, code-hyphen, address, prefecture, "
-                                    "city, town, kana, level, candidates, reasons, normalized)\n"},
+                                    "city, town, business, kana, level, candidates, reasons, normalized)\n"},
       {{"--csv", "--encoding", "sjis"}, "telmaro-lookup: --encoding needs auto, utf-8 or cp932, not \"sjis\"\n"},
   };
   for (const Case& c : cases) {
@@ -288,6 +293,92 @@ TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
   // From standard input, and with the column told from the records, the same.
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header", "--column=2"}, list).out, r.out);
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header"}, list).out, r.out);
+}
+
+// Business offices by their names over real records: a name written after or before the address,
+// or given in a list's own cell (--name-column), decides the office whose name and address both
+// fit, and --add business names it; a name several offices share decides none of them; a name
+// that is no office's leaves the town's answer as it was.
+TEST(LookupProgram, NamesWithTheAddressDecideTheirOffices) {
+  struct Case {
+    const char* name;
+    const char* address;
+    const char* level;
+    const char* code;
+    const char* business;      // --add business
+    const char* reasons;       // the name given apart, or before the address
+    const char* reasonsAfter;  // the name written after the address
+    bool before = true;        // the name also written before the address
+  };
+  const std::vector<Case> cases = {
+      {"東京都庁", "東京都新宿区西新宿2-8-1", "business", "1638001", "東京都庁", "name-matched", "name-matched"},
+      {"札幌医科大学", "北海道札幌市中央区南1条西17丁目291", "business", "0608556", "札幌医科大学", "name-matched",
+       "name-matched"},
+      // 伊藤組土建　（株） in each form a list writes it
+      {"株式会社伊藤組土建", "札幌市中央区北4条西4丁目1", "business", "0608554", "伊藤組土建　（株）", "name-matched",
+       "name-matched"},
+      {"伊藤組土建株式会社", "札幌市中央区北4条西4丁目1", "business", "0608554", "伊藤組土建　（株）", "name-matched",
+       "name-matched"},
+      {"（株）伊藤組土建", "札幌市中央区北4条西4丁目1", "business", "0608554", "伊藤組土建　（株）", "name-matched",
+       "name-matched"},
+      {"㈱伊藤組土建", "札幌市中央区北4条西4丁目1", "business", "0608554", "伊藤組土建　（株）", "name-matched",
+       "name-matched"},
+      // three codes of one name at the address: the town's code, as without the name
+      {"産業能率大学", "東京都世田谷区等々力６丁目３９－１５", "town", "1580082", "", "several-offices", "several-offices"},
+      // no office's name: the town's answer, the text after the address said
+      {"セブンイレブン", "東京都新宿区西新宿2-8-1", "town", "1600023", "", "", "text-after-address", false},
+  };
+  // The names in the text, one line each.
+  QByteArray lines;
+  std::vector<std::pair<QString, const Case*>> asked;  // each line with its case and what it expects
+  for (const Case& c : cases) {
+    const QString name = QString::fromUtf8(c.name), address = QString::fromUtf8(c.address);
+    asked.emplace_back(address + u' ' + name, &c);
+    if (c.before) asked.emplace_back(name + u' ' + address, &c);
+  }
+  for (const auto& [line, c] : asked) lines += line.toUtf8() + "\n";
+  const CommandRun r = lookup({"--db", wholeCountry()}, lines);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList answers = linesOf(r.out);
+  ASSERT_EQ(answers.size(), qsizetype(asked.size()));
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const auto& [line, c] = asked[i];
+    const QStringList columns = answers[qsizetype(i)].split(u'\t');
+    const bool after = line.startsWith(QString::fromUtf8(c->address));
+    EXPECT_EQ(columns.value(1) + u' ' + columns.value(2) + u' ' + columns.value(8),
+              QString::fromUtf8(c->level) + u' ' + QString::fromUtf8(c->code) + u' ' +
+                  QString::fromUtf8(after ? c->reasonsAfter : c->reasons))
+        << line.toStdString();
+  }
+  // A name that decides nothing leaves the answer of the address alone: the same code and records.
+  QStringList pairs = {"--db", wholeCountry()};
+  for (const Case& c : cases) {
+    if (std::string_view(c.level) != "business") pairs << c.address << QString::fromUtf8(c.address) + u' ' + c.name;
+  }
+  const QStringList paired = linesOf(lookup(pairs).out);
+  ASSERT_EQ(paired.size(), pairs.size() - 2);
+  for (qsizetype i = 0; i + 1 < paired.size(); i += 2) {
+    EXPECT_EQ(paired[i + 1].split(u'\t').mid(1, 7), paired[i].split(u'\t').mid(1, 7)) << paired[i + 1].toStdString();
+  }
+
+  // The names in a cell of their own.
+  QByteArray list = "名称,住所\r\n";
+  for (const Case& c : cases) list += QByteArray(c.name) + ",\"" + c.address + "\"\r\n";
+  const CommandRun csv = lookup({"--db", wholeCountry(), "--csv", "--header", "--column", "2", "--name-column", "1",
+                                 "--add", "code,business,level,reasons"},
+                                list);
+  ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+  const QStringList records = linesOf(csv.out);
+  ASSERT_EQ(records.size(), qsizetype(cases.size()) + 1);
+  EXPECT_EQ(records[0], "名称,住所,郵便番号(ハイフンなし),事業所名,判定,判定理由\r");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(records[qsizetype(i) + 1], QString::fromUtf8(c.name) + QStringLiteral(",\"") + QString::fromUtf8(c.address) +
+                                             QStringLiteral("\",") + QString::fromUtf8(c.code) + u',' +
+                                             QString::fromUtf8(c.business) + u',' + QString::fromUtf8(c.level) + u',' +
+                                             QString::fromUtf8(c.reasons) + u'\r')
+        << c.name;
+  }
 }
 
 // An old Macintosh list (a lone CR after each line) is read line by line, as LF and CR LF are,
