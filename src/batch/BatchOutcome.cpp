@@ -36,7 +36,10 @@ BatchOutcome addressOutcome(const AddressAnswer& answer) {
     const auto decided = std::find_if(answer.candidates.begin(), answer.candidates.end(),
                                       [&](const AddressCandidate& c) { return c.code == *answer.code; });
     if (decided != answer.candidates.end()) {
-      o.verdict = answer.reasons.has(AddressReason::TownNotFound) ? BatchVerdict::Unsure : BatchVerdict::Decided;
+      // The catch-all of a town the data lacks, and the town's code where the name beside the
+      // address names several offices there with codes of their own, are written but looked at.
+      const bool unsure = answer.reasons.has(AddressReason::TownNotFound) || answer.reasons.has(AddressReason::SeveralOffices);
+      o.verdict = unsure ? BatchVerdict::Unsure : BatchVerdict::Decided;
       o.record = *decided;
       decideAll(o);
       return o;

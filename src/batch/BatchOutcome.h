@@ -16,7 +16,8 @@ enum class BatchVerdict : quint8 {
   Several,   // candidates, none decided: needs a person's look
   NotFound,  // nothing read: needs a person's look
   Unsure,    // the code written is the municipality's 以下に掲載がない場合, for a town the data
-             // does not list: Japan Post's answer, written, but for a person to look at
+             // does not list, or the town's where the name beside the address names several of
+             // its offices: written, but for a person to look at
 };
 inline constexpr int kBatchVerdicts = int(BatchVerdict::Unsure) + 1;
 
@@ -45,7 +46,8 @@ struct BatchOutcome {
 //
 // An address: Decided when the data decides one code, its record being the first candidate of
 // that code; every field is then written (Unsure instead when that code is the municipality's
-// 以下に掲載がない場合 for a town the data lacks). Otherwise Several (candidates) or NotFound
+// 以下に掲載がない場合 for a town the data lacks, or the town's beside several offices of the
+// name given). Otherwise Several (candidates) or NotFound
 // (none), and only level, candidates and the reasons are written. A postal code written beside an address that the
 // address contradicts (givenCodeDisagrees) decides nothing either: one of the two is wrong.
 //

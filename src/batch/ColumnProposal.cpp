@@ -34,6 +34,7 @@ int score(const AddressAnswer& answer) {
   switch (batchOutcome(answer).verdict) {
     case BatchVerdict::Decided:
     case BatchVerdict::Chosen:
+    case BatchVerdict::Unsure:  // a code written all the same: the cell is an address
       return 2;
     case BatchVerdict::Several:
       return 1;

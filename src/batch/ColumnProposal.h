@@ -28,9 +28,9 @@ struct ColumnProposal {
 };
 
 // The column where most records read as an address or a postal code: each sound record's cell
-// scores 2 when the data decides it, 1 when it offers candidates, 0 when nothing reads; the
-// column of the highest total wins, the leftmost of equal ones. Blank and faulty records are
-// passed over; so is the first record when header says it is one.
+// scores 2 when the data decides it (or writes a code to look at), 1 when it offers candidates,
+// 0 when nothing reads; the column of the highest total wins, the leftmost of equal ones. Blank
+// and faulty records are passed over; so is the first record when header says it is one.
 //
 // Unless header is given, the first record is taken for a header when its cell in the chosen
 // column reads as nothing while at least half of the others' do.

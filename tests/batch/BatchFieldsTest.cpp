@@ -69,8 +69,9 @@ TEST(BatchFields, EachOutcomeFillsWhatTheDataDecides) {
   }
 }
 
-// The catch-all for a town the data lacks is written, but for a person to look at; the reasons
-// and the standard form go out as the engine gives them.
+// The catch-all for a town the data lacks, and a town's code beside several offices of the name
+// given, are written, but for a person to look at; the reasons and the standard form go out as
+// the engine gives them.
 TEST(BatchFields, TheReasonsTheStandardFormAndACodeToLookAt) {
   const AddressCandidate catchAll = townRecord(1, "1600000", "東京都", "新宿区", "", "以下に掲載がない場合");
   AddressAnswer notListed = answer(AddressLevel::City, {catchAll}, true);
@@ -90,6 +91,12 @@ TEST(BatchFields, TheReasonsTheStandardFormAndACodeToLookAt) {
   EXPECT_EQ(unsure.verdict, BatchVerdict::Unsure);
   EXPECT_TRUE(unsure.needsLook());
   EXPECT_EQ(cells(unsure), "160-0000|city|town-not-found|");
+  // The town's code where the name names several offices there: written, and looked at too.
+  AddressAnswer offices = read;
+  offices.reasons = {};
+  offices.reasons.add(AddressReason::SeveralOffices);
+  EXPECT_EQ(batchOutcome(offices).verdict, BatchVerdict::Unsure);
+  EXPECT_EQ(cells(batchOutcome(offices)), "160-0023|town|several-offices|東京都新宿区西新宿２丁目８－１ 都庁");
   EXPECT_EQ(cells(batchOutcome(read)), "160-0023|town|text-after-address|東京都新宿区西新宿２丁目８－１ 都庁");
   EXPECT_EQ(cells(batchOutcome(read, true)), "160-0023|town|text-after-address|東京都新宿区西新宿2丁目8-1 都庁");
   EXPECT_EQ(batchFieldHeader(BatchField::Reasons), u"判定理由"_qs);

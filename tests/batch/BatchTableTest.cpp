@@ -178,6 +178,9 @@ TEST(BatchTable, ANameColumnDecidesOfficesAndTheirRowsSaySo) {
             "新宿駅\t新宿区西新宿2-8-1\t160-0023\t\ttown\t\t\n");
   EXPECT_TRUE(table.row(1).reasons.has(AddressReason::NameMatched));
   EXPECT_EQ(table.row(1).verdict, BatchVerdict::Decided);
+  // The town's code beside several offices of the name: written, but to be looked at.
+  EXPECT_EQ(table.row(2).verdict, BatchVerdict::Unsure);
+  EXPECT_EQ(table.row(3).verdict, BatchVerdict::Decided);
   const auto reasons = table.reasonCounts();
   EXPECT_EQ(reasons[std::size_t(AddressReason::NameMatched)], 1);
   EXPECT_EQ(reasons[std::size_t(AddressReason::SeveralOffices)], 1);

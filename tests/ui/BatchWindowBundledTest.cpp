@@ -192,7 +192,8 @@ void BatchWindowBundledTest::facilitiesAreDecidedByTheirNames() {
                           "4\t新宿駅\t東京都新宿区西新宿2-8-1\t160-0023\t\ttown\t\r\n"));
   const BatchTableModel& m = *batch().model();
   QCOMPARE(m.data(m.index(1, BatchTableModel::kStatusColumn)).toString(), u"決定（名称）"_qs);
-  QCOMPARE(m.data(m.index(2, BatchTableModel::kStatusColumn)).toString(), u"決定"_qs);
+  QCOMPARE(m.data(m.index(2, BatchTableModel::kStatusColumn)).toString(), u"要確認"_qs);
+  QCOMPARE(m.data(m.index(4, BatchTableModel::kStatusColumn)).toString(), u"決定"_qs);
   for (const auto& [reason, rows] : {std::pair{AddressReason::NameMatched, 2}, std::pair{AddressReason::SeveralOffices, 1}}) {
     const int item = batch().cmbReason->findData(int(reason));
     QVERIFY2(item > 0, qPrintable(addressReasonName(reason)));
