@@ -11,6 +11,19 @@
 //                     postal codes), beside a plain hash look-up of each whole line in a table
 //                     keyed by the same lines, both in this thread's processor time:
 //                       lines_per_s, hash_lines_per_s, x_hash
+// Address/names       one core resolving 100,000 addresses of a list of facilities (business
+//                     offices' addresses with their own names, towns' with the name of an office
+//                     elsewhere), three ways in turn in each round: the addresses alone (the
+//                     baseline), the name written after the address, and the name given apart
+//                     as a list's name column gives it:
+//                       plain_lines_per_s, after_lines_per_s, apart_lines_per_s
+//                       x_after, x_apart      each named way's time over the addresses alone's
+//                       x_after_offices, x_apart_offices, x_after_towns, x_apart_towns
+//                                             the same of the offices' lines and the towns' apart
+//                       decided_plain, decided_after, decided_apart   the codes decided
+//                       offices               how many of the lines are offices'
+//                       offices_own_plain, offices_own_after, offices_own_apart
+//                                             of those, how many got the office's own code
 //
 // The database is $TELMARO_BENCH_DB, or TELMARO.MDB in the build directory.
 #include "AddressLines.h"
@@ -138,8 +151,68 @@ void BM_Resolve(benchmark::State& state) {
   state.counters["x_hash"] = median(ours) / median(theirs);
 }
 
+void BM_ResolveNamed(benchmark::State& state) {
+  const std::shared_ptr<const AddressIndex> index = buildIndex();
+  const std::vector<bench::NamedLine> lines = bench::namedAddressLines(databasePath(), 100'000);
+  if (!index || lines.empty()) {
+    state.SkipWithError("the database could not be read");
+    return;
+  }
+  // The offices' lines and the towns' apart, each as the three ways resolve them.
+  struct Group {
+    std::vector<QString> plain, after, name, code;
+    std::vector<double> ms[3];     // by way: alone, after, apart
+    std::size_t decided[3] = {};
+    std::size_t own[3] = {};       // decided with the record's own code
+  };
+  Group groups[2];  // offices, towns
+  for (const bench::NamedLine& line : lines) {
+    Group& g = groups[line.office ? 0 : 1];
+    g.plain.push_back(line.address);
+    g.after.push_back(line.address + u' ' + line.name);
+    g.name.push_back(line.name);
+    g.code.push_back(line.code);
+  }
+  for (auto _ : state) {
+    double round = 0;
+    for (Group& g : groups) {
+      for (int way = 0; way < 3; ++way) {
+        const double t0 = threadMs();
+        std::size_t decided = 0, own = 0;
+        for (std::size_t i = 0; i < g.plain.size(); ++i) {
+          const AddressAnswer a = way == 0   ? index->resolve(g.plain[i])
+                                  : way == 1 ? index->resolve(g.after[i])
+                                             : index->resolve(g.plain[i], g.name[i]);
+          decided += a.code.has_value();
+          own += a.code == g.code[i];
+        }
+        g.ms[way].push_back(threadMs() - t0);
+        g.decided[way] = decided;
+        g.own[way] = own;
+        if (way > 0) round += g.ms[way].back() / 2;
+      }
+    }
+    state.SetIterationTime(round / 1000.0);
+  }
+  const char* ways[] = {"plain", "after", "apart"};
+  double total[3] = {};
+  for (int way = 0; way < 3; ++way) {
+    for (const Group& g : groups) total[way] += median(g.ms[way]);
+    state.counters[std::string(ways[way]) + "_lines_per_s"] = double(lines.size()) / (total[way] / 1000.0);
+    state.counters[std::string("decided_") + ways[way]] = double(groups[0].decided[way] + groups[1].decided[way]);
+    state.counters[std::string("offices_own_") + ways[way]] = double(groups[0].own[way]);
+  }
+  for (int way = 1; way < 3; ++way) {
+    state.counters[std::string("x_") + ways[way]] = total[way] / total[0];
+    state.counters[std::string("x_") + ways[way] + "_offices"] = median(groups[0].ms[way]) / median(groups[0].ms[0]);
+    state.counters[std::string("x_") + ways[way] + "_towns"] = median(groups[1].ms[way]) / median(groups[1].ms[0]);
+  }
+  state.counters["offices"] = double(groups[0].plain.size());
+}
+
 BENCHMARK(BM_Build)->Name("Address/build")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resolve)->Name("Address/resolve")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveNamed)->Name("Address/names")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace telmaro
