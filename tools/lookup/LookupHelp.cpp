@@ -15,6 +15,9 @@ constexpr const char* kEnglish =
     "Each TEXT is one query; without TEXT, each line of standard input is one.\n"
     "Options and arguments may come in any order.\n"
     "Every query gets exactly one answer line, in the order of the queries.\n"
+    "A name written before or after the address, as in\n"
+    "東京都庁 東京都新宿区西新宿2-8-1, is compared with the business offices at\n"
+    "the address: an office whose name and address both fit gets its own code.\n"
     "With --csv, a whole list: each record of a CSV file gets the postal code\n"
     "and address of its address or postal code cell added.\n"
     "\n"
@@ -48,15 +51,21 @@ constexpr const char* kEnglish =
     "             the cell (from 1) that holds the address or postal code;\n"
     "             without it, the cell where most of the first 100 records read\n"
     "             as an address or a postal code\n"
+    "  --name-column N\n"
+    "             the cell (from 1) that holds the name of the place at the\n"
+    "             address (a company, a school, an office), given to the engine\n"
+    "             beside the address: a business office whose name and address\n"
+    "             both fit gets its own code; without it, no names\n"
     "  --header   the first record is a header: it is kept, with the added\n"
     "             fields' names (郵便番号, 住所, 判定, ...) after it\n"
     "  --add FIELDS\n"
     "             the cells to add, a comma list of code (0640820), code-hyphen\n"
     "             (064-0820), address (prefecture, municipality and town without\n"
-    "             the note), prefecture, city, town, kana, level, candidates\n"
-    "             (how many), reasons (why no code, or why to look: see below)\n"
-    "             and normalized (the address in one standard form); by default\n"
-    "             code-hyphen,address,level\n"
+    "             the note), prefecture, city, town, business (the business\n"
+    "             office's name, when the code is one's), kana, level,\n"
+    "             candidates (how many), reasons (why no code, or why to look:\n"
+    "             see below) and normalized (the address in one standard form);\n"
+    "             by default code-hyphen,address,level\n"
     "  --encoding auto|utf-8|cp932\n"
     "             the input's encoding: UTF-8 (with or without a byte-order mark)\n"
     "             or code page 932 (Shift_JIS, as Japanese spreadsheet programs\n"
@@ -100,7 +109,9 @@ constexpr const char* kEnglish =
     "  以下に掲載がない場合), near-town, several-places, town-elsewhere,\n"
     "  municipality-missing, near-municipality, code-disagrees,\n"
     "  chome-outside-notes, banchi-outside-notes, numbers-needed, unread-note,\n"
-    "  text-after-address.\n"
+    "  text-after-address, several-offices (the name names offices at the\n"
+    "  address with several codes: the town's code); or what decided it:\n"
+    "  name-matched (a business office by the name with its address).\n"
     "\n"
     "  The level says how far the data took the text: code (the text is a\n"
     "  postal code), business (a business office's own code), building (a floor\n"
@@ -144,6 +155,9 @@ constexpr const char* kJapanese = R"(使い方: telmaro-lookup [--db FILE] [--js
 TEXT の一つずつが問い合わせです。TEXT がないときは、標準入力の一行ずつが
 問い合わせです。オプションと引数は、どの順に並べてもかまいません。
 どの問い合わせにも、問い合わせの順に、ちょうど一行の答えを返します。
+住所の前や後に書いた名称 (東京都庁 東京都新宿区西新宿2-8-1) は、その住所の
+事業所の名前と照らし合わせます。名前と住所がともに合う事業所には、
+その事業所の個別の郵便番号を答えます。
 --csv のときは一覧全体を読み、CSV ファイルの各レコードに、
 その住所または郵便番号のセルの郵便番号と住所を加えます。
 
@@ -175,12 +189,18 @@ CSV のオプション (--csv とともに):
   --column N
              住所または郵便番号のあるセル (1 から数えます)。指定しないときは、
              最初の 100 レコードのうち最も多くが住所か郵便番号として読めるセル
+  --name-column N
+             住所にある施設 (会社、学校、役所など) の名称のあるセル
+             (1 から数えます)。住所とともに読み、名前と住所がともに合う
+             事業所には、その事業所の個別の郵便番号を答えます。指定しない
+             ときは、名称を読みません
   --header   最初のレコードを見出しとして残し、その後に加える項目の名前
              (郵便番号、住所、判定 ...) を付けます
   --add FIELDS
              加えるセル。code (0640820)、code-hyphen (064-0820)、
              address (注記を除いた都道府県、市区町村、町域)、prefecture、city、
-             town、kana、level、candidates (候補の数)、reasons (郵便番号を
+             town、business (郵便番号が事業所のものであるときの事業所名)、
+             kana、level、candidates (候補の数)、reasons (郵便番号を
              決めなかった理由など。下記)、normalized (一つの決まった書き方の
              住所) を、コンマで区切って並べます。既定は code-hyphen,address,level
              です
@@ -223,7 +243,10 @@ CSV のオプション (--csv とともに):
   示します: town-not-found (郵便番号は市区町村の「以下に掲載がない場合」)、
   near-town、several-places、town-elsewhere、municipality-missing、
   near-municipality、code-disagrees、chome-outside-notes、
-  banchi-outside-notes、numbers-needed、unread-note、text-after-address。
+  banchi-outside-notes、numbers-needed、unread-note、text-after-address、
+  several-offices (その名称の事業所がその住所にいくつもあって郵便番号が
+  一つに決まらないため、町域の郵便番号)。郵便番号を決めたわけも示します:
+  name-matched (住所とともに書いた名称で事業所に決めた)。
 
   レベルは、データがテキストをどこまで読めたかを示します: code (テキストが
   郵便番号)、business (事業所の個別の番号)、building (専用の番号を持つ

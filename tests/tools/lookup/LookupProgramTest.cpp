@@ -73,7 +73,8 @@ TEST(LookupProgram, HelpAndVersion) {
   for (const char* word : {"--db FILE", "--json", "TELMARO.INI", "~/.local/share/telmaro/", "share/telmaro/",
                            "\"code\" is null", "CR LF", "U+FFFD", "longer than 10,000", "Exit status: 0",
                            "--column N", "--header", "--add FIELDS", "code-hyphen,address,level", "--numbers FORM",
-                           "town-not-found", "\"normalized\"",
+                           "town-not-found", "\"normalized\"", "--name-column N", "business (the business", "name-matched",
+                           "several-offices",
                            "--encoding auto|utf-8|cp932", "--strict", "byte for byte", "--output FILE", "lone CR",
                            "written back as it was"})
     EXPECT_TRUE(help.out.contains(word)) << word;
