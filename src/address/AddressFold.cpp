@@ -46,6 +46,14 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
     }
   }
   bool lastDigit = false;
+  const char16_t* variants = variantTable().data();
+  const auto variant = [variants](char16_t c) {
+    if (c >= 0x4E00 && c <= 0xFAFF) {
+      const char16_t to = variants[c - 0x4E00];
+      return to ? to : c;
+    }
+    return c < 0x3090 || c > 0x30F1 ? c : variantOf(c);  // ゐ ゑ ヰ ヱ among them
+  };
   for (std::size_t i = from; i < to; ++i) {
     const char16_t c = canonical(text[i]);
     if (!c || i == districtAt) continue;
@@ -66,7 +74,7 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
       lastDigit = false;
       continue;
     }
-    out.push_back(variantOf(c));
+    out.push_back(variant(c));
     at(i);
     lastDigit = isDigit(c);
   }
@@ -105,9 +113,14 @@ bool isPartMarkAt(std::u16string_view text, std::size_t i) {
 
 std::u16string foldedForm(std::u16string_view text) {
   std::u16string out;
+  foldedFormInto(text, out);
+  return out;
+}
+
+void foldedFormInto(std::u16string_view text, std::u16string& out) {
+  out.clear();
   out.reserve(text.size());
   foldChars(text, 0, text.size(), false, out, [](std::size_t) {});
-  return out;
 }
 
 void foldInto(std::u16string_view normalised, std::size_t from, std::size_t to, FoldedText& out, bool district) {

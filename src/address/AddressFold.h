@@ -27,6 +27,8 @@ bool isPartMarkAt(std::u16string_view text, std::size_t i);
 
 // The folded form of a name (normalised or canonical).
 std::u16string foldedForm(std::u16string_view text);
+// The same into out, emptied first (its room kept).
+void foldedFormInto(std::u16string_view text, std::u16string& out);
 
 // A kana character (hiragana, katakana, ー) of a normalised text.
 inline bool isKana(char16_t c) { return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || c == u'ー'; }

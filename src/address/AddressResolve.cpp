@@ -73,7 +73,8 @@ AddressAnswer Resolver::run() {
       // the address.
       if (notesNumbers(b)) continue;
       ++tries;
-      if (!(nameFirst ? prefectureBeginsAt(b) : placeBeginsAt(b))) continue;
+      // Only a reading that may find more than the one kept is made.
+      if ((nameFirst && !prefectureLength(b)) || mostFoundAt(b) <= best) continue;
       AddressAnswer kept = std::move(answer_);
       const bool keptTextAfter = textAfter_;
       const QStringView keptLeading = leading_;
@@ -216,17 +217,16 @@ bool Resolver::notesNumbers(std::size_t at) const {
   return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') || c == u'地' || c == u'号' || c == u'番';
 }
 
-bool Resolver::prefectureBeginsAt(std::size_t at) const {
+std::size_t Resolver::prefectureLength(std::size_t at) const {
   const std::u16string_view text = s_.substr(at);
   const PrefixHashes prefs(text, d_.longestPref);
   for (std::size_t k = prefs.size; k >= 1; --k) {
-    if (prefs.n[k] != prefs.n[k - 1] && d_.prefKeys.find(prefs.h[k], text.substr(0, k)) != KeyTable::kAbsent) return true;
+    if (prefs.n[k] != prefs.n[k - 1] && d_.prefKeys.find(prefs.h[k], text.substr(0, k)) != KeyTable::kAbsent) return k;
   }
-  return false;
+  return 0;
 }
 
-bool Resolver::placeBeginsAt(std::size_t at) {
-  if (prefectureBeginsAt(at)) return true;
+bool Resolver::municipalityBeginsAt(std::size_t at) const {
   const std::u16string_view text = s_.substr(at);
   const PrefixHashes munis(text, d_.longestMuni);
   for (std::size_t k = munis.size; k >= 1; --k) {
@@ -235,6 +235,14 @@ bool Resolver::placeBeginsAt(std::size_t at) {
     }
   }
   return false;
+}
+
+int Resolver::mostFoundAt(std::size_t at) const {
+  if (municipalityBeginsAt(at)) return 3;
+  const std::size_t pref = prefectureLength(at);
+  if (!pref) return 0;
+  // A prefecture with no municipality after it finds a town only by a looser reading.
+  return municipalityBeginsAt(skipMarks(at + pref)) ? 3 : 1;
 }
 
 std::size_t Resolver::skipMarks(std::size_t at) const {

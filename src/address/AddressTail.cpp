@@ -3,7 +3,9 @@
 
 #include "address/AddressText.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace telmaro::address {
 namespace {
@@ -103,8 +105,19 @@ bool beginsNumberForm(std::u16string_view text, std::size_t i) {
 }
 
 bool namesBuilding(std::u16string_view text) {
-  for (std::u16string_view word : kBuildingWords) {
-    if (text.find(word) != std::u16string_view::npos) return true;
+  // The words' first characters, sorted, so that a character no word begins with is passed over.
+  static const std::vector<char16_t> firsts = [] {
+    std::vector<char16_t> out;
+    for (std::u16string_view word : kBuildingWords) out.push_back(word.front());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!std::binary_search(firsts.begin(), firsts.end(), text[i])) continue;
+    for (std::u16string_view word : kBuildingWords) {
+      if (word.front() == text[i] && text.substr(i, word.size()) == word) return true;
+    }
   }
   for (std::size_t i = 1; i < text.size(); ++i) {
     if ((text[i] == u'F' || text[i] == u'階') && isDigit(text[i - 1])) return true;

@@ -331,6 +331,33 @@ std::u16string normalised(QStringView text) {
   return chars;
 }
 
+std::u16string nameKeyForm(QStringView text) {
+  std::u16string out;
+  appendNameKeyForm(text, out);
+  return out;
+}
+
+void appendNameKeyForm(QStringView text, std::u16string& out) {
+  // The first pass's buffer is kept by each thread from one call to the next.
+  thread_local Folded f;
+  foldInto(text, f);
+  std::size_t n = out.size();
+  out.resize(n + f.size * 4 + 4);  // a kanji numeral gives at most four digits a character
+  for (std::size_t i = 0; i < f.size;) {
+    const char16_t c = f.chars[i];
+    if (isNumeralPlaceholder(c)) {
+      std::size_t end = i;
+      while (end < f.size && isNumeralPlaceholder(f.chars[end])) ++end;
+      n = appendNumeral(std::u16string_view(f.chars.data() + i, end - i), out.data(), n);
+      i = end;
+      continue;
+    }
+    if (c != kBlank) out[n++] = c;
+    ++i;
+  }
+  out.resize(n);
+}
+
 std::u16string canonicalKey(QStringView text) {
   std::u16string s = normalised(text);
   std::size_t n = 0;

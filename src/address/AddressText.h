@@ -84,6 +84,13 @@ inline std::uint64_t hashOf(std::u16string_view text, std::uint64_t h = kHashSta
 // normalised() and then canonicalForm(), in one go: the key of a name.
 std::u16string canonicalKey(QStringView text);
 
+// The same for a name that is no address (a business office's): widths, case, half-width kana,
+// blanks, brackets and middle dots as normalised() has them, kanji numerals as digits, without
+// the reading of numbers and their marks that an address needs; quicker.
+std::u16string nameKeyForm(QStringView text);
+// The same appended to out.
+void appendNameKeyForm(QStringView text, std::u16string& out);
+
 // The canonical characters of text (marks as "-", breaks dropped).
 std::u16string canonicalForm(std::u16string_view text);
 

@@ -38,6 +38,8 @@ constexpr std::array<std::u16string_view, 10> kKanaKinds = {
 
 std::u16string dropShortKinds(QStringView name) {
   std::u16string text(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size()));
+  // Each of them holds a bracket or is one of the enclosed characters.
+  if (text.find_first_of(u"(（㈱㈲㈳㈶") == std::u16string::npos) return text;
   for (std::u16string_view word : kShortKinds) {
     for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at)) text.erase(at, word.size());
   }
@@ -50,29 +52,71 @@ void dropWords(std::u16string& key, std::u16string_view word) {
 
 }  // namespace
 
-// kKinds as keys compare them, the longest first: 公益社団法人 goes before 社団法人 can.
-const std::vector<std::u16string>& kindKeys() {
-  static const std::vector<std::u16string> keys = [] {
-    std::vector<std::u16string> out;
-    for (std::u16string_view word : kKinds) out.push_back(canonicalKey(QStringView(word.data(), qsizetype(word.size()))));
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+// kKinds as keys compare them, the longest first (公益社団法人 goes before 社団法人 can), by the
+// word each holds: 法人, 会社, 組合 (農事組合法人 under both).
+constexpr std::array<std::u16string_view, 3> kKindMarks = {u"法人", u"会社", u"組合"};
+const std::array<std::vector<std::u16string>, 3>& kindKeys() {
+  static const std::array<std::vector<std::u16string>, 3> keys = [] {
+    std::array<std::vector<std::u16string>, 3> out;
+    for (std::u16string_view word : kKinds) {
+      const std::u16string key = canonicalKey(QStringView(word.data(), qsizetype(word.size())));
+      for (std::size_t m = 0; m < kKindMarks.size(); ++m) {
+        if (key.find(kKindMarks[m]) != std::u16string::npos) out[m].push_back(key);
+      }
+    }
+    for (auto& group : out) {
+      std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    }
     return out;
   }();
   return keys;
 }
 
-std::u16string officeNameKey(QStringView name) {
+void appendOfficeNamePart(QStringView name, std::u16string& parts) {
+  // The short kinds each hold a bracket or are one of the enclosed characters.
+  const auto shortKind = [](QChar q) {
+    const char16_t c = q.unicode();
+    return c == u'(' || c == u'（' || c == u'㈱' || c == u'㈲' || c == u'㈳' || c == u'㈶';
+  };
+  if (std::none_of(name.begin(), name.end(), shortKind)) {
+    appendNameKeyForm(name, parts);
+    return;
+  }
   const std::u16string text = dropShortKinds(name);
-  std::u16string key = canonicalKey(QStringView(text.data(), qsizetype(text.size())));
-  for (const std::u16string& word : kindKeys()) dropWords(key, word);
-  return foldedForm(key);
+  appendNameKeyForm(QStringView(text.data(), qsizetype(text.size())), parts);
+}
+
+void officeNameKeyInto(std::u16string_view parts, std::u16string& key) {
+  const auto holds = [](std::u16string_view text, std::u16string_view mark) {
+    return text.find(mark) != std::u16string_view::npos;
+  };
+  if (std::none_of(kKindMarks.begin(), kKindMarks.end(), [&](std::u16string_view m) { return holds(parts, m); })) {
+    foldedFormInto(parts, key);
+    return;
+  }
+  thread_local std::u16string kept;
+  kept.assign(parts);
+  for (std::size_t m = 0; m < kKindMarks.size(); ++m) {
+    if (!holds(kept, kKindMarks[m])) continue;
+    for (const std::u16string& word : kindKeys()[m]) dropWords(kept, word);
+  }
+  foldedFormInto(kept, key);
+}
+
+std::u16string officeNameKey(QStringView name) {
+  std::u16string parts, key;
+  appendOfficeNamePart(name, parts);
+  officeNameKeyInto(parts, key);
+  return key;
 }
 
 std::u16string officeKanaKey(QStringView kana) {
   // The brackets of (ｶﾌﾞ) go when the text is normalised: the kana words with them first.
-  QString text = kana.toString();
-  for (const char16_t* word : {u"(ｶﾌﾞ)", u"(ﾕｳ)", u"(ｶ)", u"ｶ)", u"（カブ）", u"（カ）"}) text.remove(QString::fromUtf16(word));
-  std::u16string key = kanaKey(normalised(text));
+  std::u16string text(reinterpret_cast<const char16_t*>(kana.utf16()), std::size_t(kana.size()));
+  if (text.find_first_of(u"()（）") != std::u16string::npos) {
+    for (std::u16string_view word : {u"(ｶﾌﾞ)", u"(ﾕｳ)", u"(ｶ)", u"ｶ)", u"（カブ）", u"（カ）"}) dropWords(text, word);
+  }
+  std::u16string key = kanaKey(nameKeyForm(QStringView(text.data(), qsizetype(text.size()))));
   for (std::u16string_view word : kKanaKinds) dropWords(key, word);
   std::u16string out;
   for (char16_t c : key) {

@@ -15,6 +15,13 @@ namespace telmaro::address {
 // The key of a name in kanji (or any writing but kana alone): empty when nothing is left.
 std::u16string officeNameKey(QStringView name);
 
+// officeNameKey in two steps, for a name taken a word at a time: the part of each word (its
+// canonical form without the bracketed kinds) appended to parts, and the key of the parts one
+// after the other into key (the kinds' words left out of them as a whole, so that 医療法人
+// 社団松和会 loses 医療法人社団).
+void appendOfficeNamePart(QStringView name, std::u16string& parts);
+void officeNameKeyInto(std::u16string_view parts, std::u16string& key);
+
 // The key of a name in kana (会社名カタカナ, or a name the text writes in kana alone).
 std::u16string officeKanaKey(QStringView kana);
 

@@ -498,21 +498,55 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
     std::u16string key;
   };
   std::pmr::vector<Name> names(&arena_);
-  const auto addKey = [&](QStringView name) {
-    std::u16string key = isKanaName(name) ? officeKanaKey(name) : officeNameKey(name);
+  const auto addKey = [&](const std::u16string& key) {
     if (key.size() < 2) return;
-    if (std::none_of(names.begin(), names.end(), [&](const Name& n) { return n.key == key; })) names.push_back(Name{std::move(key)});
+    if (std::none_of(names.begin(), names.end(), [&](const Name& n) { return n.key == key; })) names.push_back(Name{key});
+  };
+  // Each word is read once: the key of a name's first words is made from their parts one after
+  // the other, as blanks count for nothing in a key. A name in kana alone is keyed as kana too.
+  // Whether an office of munis has a name whose key begins as key does: most names written
+  // (a shop's, an office's elsewhere) begin as none, and are read no further.
+  const auto anyOfficeBegins = [&](std::u16string_view key) {
+    const std::u16string_view head = key.substr(0, 2);
+    const std::uint64_t headHash = hashOf(head);
+    return std::any_of(munis.begin(), munis.end(), [&](std::uint32_t m) {
+      return d_.officeNameKeys.find(m, headHash, head) != RegionTable::kAbsent;
+    });
+  };
+  const auto isBlank = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\u3000' || u == u'\t' || u == u'\n' || u == u'\r';
   };
   const auto addName = [&](QStringView name) {
-    name = name.trimmed();
-    if (name.isEmpty()) return;
+    thread_local std::u16string parts, kana, key;
+    parts.clear();
+    kana.clear();
+    bool onlyKana = true;  // every word so far in kana
+    bool headChecked = false;
     int words = 0;
-    for (qsizetype i = 0; i < name.size() && words < 6; ++i) {
-      if (!name[i].isSpace() || (i > 0 && name[i - 1].isSpace())) continue;
-      addKey(name.left(i));
-      ++words;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+      if (i < name.size() && !isBlank(name[i])) continue;
+      if (i > begin) {
+        const QStringView word = name.sliced(begin, i - begin);
+        appendOfficeNamePart(word, parts);
+        onlyKana = onlyKana && isKanaName(word);
+        if (onlyKana) kana += officeKanaKey(word);
+        officeNameKeyInto(parts, key);
+        if (!headChecked && (key.size() >= 2 || (onlyKana && kana.size() >= 2))) {
+          // Most names written (a shop's, an office's elsewhere) begin as no office's here.
+          headChecked = true;
+          if (!(key.size() >= 2 && anyOfficeBegins(key)) && !(onlyKana && kana.size() >= 2 && anyOfficeBegins(kana))) {
+            return;
+          }
+        }
+        if (++words <= 6 || i == name.size()) {
+          addKey(key);
+          if (onlyKana) addKey(kana);
+        }
+      }
+      begin = i + 1;
     }
-    addKey(name);
   };
   addName(name_);
   addName(leading_);
@@ -521,35 +555,54 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
     addName(source_.sliced(from, text_.from[s_.size()] - from));
   }
   if (names.empty()) return named;
-  const auto fitsName = [](const Name& n, std::u16string_view office) { return namesOffice(n.key, office); };
   // The longest name written that names any office wins; among the offices it names, those it
   // names whole outrank those it names by their beginning (大和証券 is 大和証券　株式会社, not
-  // 大和証券　株式会社　本店 as well).
+  // 大和証券　株式会社　本店 as well). Each office whose name begins as a name's does is looked at
+  // once, for the longest name that names it.
   std::stable_sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key.size() > b.key.size(); });
-  for (const Name& n : names) {
-    bool whole = false;
-    const std::size_t before = named.size();
-    const std::u16string_view head = std::u16string_view(n.key).substr(0, 2);
+  struct NameFit {
+    std::size_t name;  // index into names
+    std::uint32_t record;
+    bool exact;
+  };
+  std::pmr::vector<NameFit> fits(&arena_);
+  std::pmr::vector<std::u16string_view> heads(&arena_);
+  for (const Name& first : names) {
+    const std::u16string_view head = std::u16string_view(first.key).substr(0, 2);
+    if (std::find(heads.begin(), heads.end(), head) != heads.end()) continue;
+    heads.push_back(head);
     const std::uint64_t headHash = hashOf(head);
     for (std::uint32_t m : munis) {
       d_.officeNameKeys.forEach(d_.officeNameKeys.find(m, headHash, head), [&](std::uint32_t r) {
         const OfficeName& office = d_.officeNames[d_.records[r].officeName];
-        if (!fitsName(n, office.kanji) && !fitsName(n, office.kana)) return;
-        // A PO box only where the text writes one.
-        if (!poBox && d_.view(d_.records[r].town).contains(u"私書箱")) return;
-        // The address fits: the text's falls inside the office's stored one, or holds it; with
-        // the municipality alone, only a name written whole.
-        const bool fits = address.empty() ? n.key == office.kanji || n.key == office.kana
-                                          : beginsAtBoundary(address, office.address) ||
-                                                beginsAtBoundary(office.address, address);
-        if (!fits || std::find(named.begin(), named.end(), r) != named.end()) return;
-        const bool exact = n.key == office.kanji || n.key == office.kana;
-        if (exact && !whole) named.resize(before);  // a whole name's offices alone
-        if (exact || !whole) named.push_back(r);
-        whole |= exact;
+        std::optional<bool> placeFits;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const std::u16string& key = names[i].key;
+          if (std::u16string_view(key).substr(0, 2) != head) continue;
+          if (!namesOffice(key, office.kanji) && !namesOffice(key, office.kana)) continue;
+          const bool exact = key == office.kanji || key == office.kana;
+          // With the municipality alone, only a name written whole.
+          if (address.empty() && !exact) continue;
+          if (!placeFits) {
+            // A PO box only where the text writes one; the address fits where the text's falls
+            // inside the office's stored one, or holds it.
+            placeFits = (poBox || !d_.view(d_.records[r].town).contains(u"私書箱")) &&
+                        (address.empty() || beginsAtBoundary(address, office.address) ||
+                         beginsAtBoundary(office.address, address));
+          }
+          if (*placeFits) fits.push_back(NameFit{i, r, exact});
+          return;
+        }
       });
     }
-    if (named.size() > before) break;
+  }
+  if (fits.empty()) return named;
+  std::size_t best = names.size();
+  for (const NameFit& f : fits) best = std::min(best, f.name);
+  const bool anyExact = std::any_of(fits.begin(), fits.end(), [&](const NameFit& f) { return f.name == best && f.exact; });
+  for (const NameFit& f : fits) {
+    if (f.name != best || (anyExact && !f.exact)) continue;
+    if (std::find(named.begin(), named.end(), f.record) == named.end()) named.push_back(f.record);
   }
   return named;
 }
@@ -577,7 +630,9 @@ void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t afte
   std::size_t storedEnd = addressLength;          // the longest stored address the text begins with
   std::uint64_t lengths = 0;
   for (std::uint32_t m : munis) lengths |= d_.munis[m].officeLengths;
-  const PrefixHashes ph(key, PrefixHashes::kMax);
+  // No further than the longest stored address of munis (bit 63: 63 characters or more).
+  const std::size_t longest = lengths >> 63 ? PrefixHashes::kMax : std::size_t(63 - __builtin_clzll(lengths | 1));
+  const PrefixHashes ph(key, longest);
   for (std::size_t k = ph.size; k >= 1; --k) {
     if (!(lengths & lengthBit(k))) continue;
     // Not inside a number (a blank between two numbers ends the first: ２ 七尾簡易裁判所).

@@ -154,9 +154,13 @@ class Resolver {
   // officeForm) falls inside or holds.
   std::pmr::vector<std::uint32_t> namedOffices(std::span<const std::uint32_t> munis, std::u16string_view address,
                                                std::size_t nameAt, bool poBox);
-  // Whether a prefecture's or municipality's name begins at normalised at.
-  bool placeBeginsAt(std::size_t at);
-  bool prefectureBeginsAt(std::size_t at) const;
+  // The length of the prefecture's name that begins at normalised at; 0 when none does.
+  std::size_t prefectureLength(std::size_t at) const;
+  bool municipalityBeginsAt(std::size_t at) const;
+  // How much a reading from normalised at may find (as found() in run() counts): 3 where a
+  // municipality's name begins there, after a prefecture's or not; 1 where a prefecture's alone
+  // does; 0 where no place's does.
+  int mostFoundAt(std::size_t at) const;
   // Whether the source text just before normalised at (blanks aside) opens a bracket after
   // numbers (５６９（, ３番地（).
   bool notesNumbers(std::size_t at) const;
