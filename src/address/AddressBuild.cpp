@@ -5,6 +5,7 @@
 
 #include "address/AddressFold.h"
 #include "address/AddressForms.h"
+#include "address/HistoryIndex.h"
 #include "address/IndexData.h"
 #include "address/OfficeNames.h"
 #include "db/Database.h"
@@ -473,6 +474,9 @@ DbResult<std::shared_ptr<const AddressIndex>> AddressIndex::build(Connection& co
   b.tieBuildings();
   b.keyMunicipalities();
   std::sort(data->codes.begin(), data->codes.end());
+  // Earlier editions' names and codes, when the file holds them; a file whose history cannot be
+  // read answers by today's data alone.
+  if (DbResult<History> history = readHistory(conn); history && !history->empty()) addHistory(*data, *history);
   return std::shared_ptr<const AddressIndex>(new AddressIndex(std::move(data)));
 }
 

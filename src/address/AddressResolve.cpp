@@ -4,6 +4,7 @@
 
 #include "address/AddressForms.h"
 #include "address/AddressTail.h"
+#include "address/HistoryIndex.h"
 #include "address/Resolver.h"
 #include "input/PostalCodeForm.h"
 
@@ -126,12 +127,43 @@ AddressAnswer Resolver::codeAnswer(QStringView written) {
   while (last != d_.codes.end() && last->first <= hi) ++last;
   a.candidates.reserve(std::size_t(last - first));
   for (auto it = first; it != last; ++it) addCandidate(a.candidates, it->second);
-  if (a.candidates.empty()) return a;
+  if (a.candidates.empty()) {
+    if (digits == 7) {
+      if (std::optional<AddressAnswer> retired = retiredAnswer(lo)) return std::move(*retired);
+    }
+    return a;
+  }
   a.level = AddressLevel::Code;
   if (digits == 7) {
     a.code = a.candidates.front().code;
     a.givenCode = a.code;
   }
+  return a;
+}
+
+// A code earlier editions had: today's records for the address it last had, the code the data
+// decides for that address (where every area of the code has the same one) decided.
+std::optional<AddressAnswer> Resolver::retiredAnswer(std::uint32_t code) const {
+  const std::span<const RetiredCode> entries = retiredEntries(d_, code);
+  if (entries.empty()) return std::nullopt;
+  AddressAnswer a;
+  a.level = AddressLevel::Retired;
+  a.reasons.add(AddressReason::RetiredCode);
+  const QString written = QStringLiteral("%1").arg(code, 7, 10, QLatin1Char('0'));
+  a.givenCode = written;
+  a.history = AddressHistory{AddressHistory::Kind::RetiredCode, written, entries.front().lastAddress,
+                             entries.front().lastEdition};
+  std::vector<std::uint32_t> listed;
+  for (const RetiredCode& e : entries) {
+    for (std::uint32_t r : e.records) {
+      if (std::find(listed.begin(), listed.end(), r) != listed.end()) continue;
+      listed.push_back(r);
+      addCandidate(a.candidates, r);
+    }
+  }
+  const std::uint32_t today = entries.front().today;
+  const bool agreed = today && std::all_of(entries.begin(), entries.end(), [&](const RetiredCode& e) { return e.today == today; });
+  if (agreed && !a.candidates.empty()) a.code = a.candidates.front().code;
   return a;
 }
 
@@ -171,6 +203,21 @@ void Resolver::checkGivenCode() {
                             [&](const AddressCandidate& c) { return c.code == given; });
   if (answer_.code && *answer_.code == given) return;
   if (found == answer_.candidates.end()) {
+    // A retired code written with its address: the address answers, and says the code is retired
+    // where today's code for the code's last address is the address's own.
+    if (const std::span<const RetiredCode> retired = retiredEntries(d_, given.toUInt()); !retired.empty()) {
+      const auto today = [&](const QString& code) {
+        return std::any_of(retired.begin(), retired.end(), [&](const RetiredCode& e) { return e.today && e.today == code.toUInt(); });
+      };
+      if (answer_.code ? today(*answer_.code)
+                       : std::any_of(answer_.candidates.begin(), answer_.candidates.end(),
+                                     [&](const AddressCandidate& c) { return today(c.code); })) {
+        answer_.reasons.add(AddressReason::RetiredCode);
+        answer_.history = AddressHistory{AddressHistory::Kind::RetiredCode, given, retired.front().lastAddress,
+                                         retired.front().lastEdition};
+        return;
+      }
+    }
     // The code and the address disagree: neither is taken on trust.
     answer_.givenCodeDisagrees = true;
     answer_.reasons.add(AddressReason::CodeDisagrees);
@@ -310,6 +357,16 @@ void Resolver::readAddress(std::size_t at) {
   std::pmr::vector<MuniReading> readings = muniReadings(at, pref, false);
   if (readings.empty()) readings = muniReadings(at, pref, true);
   AddressCase base;
+  // Former names (篠山市, 浜松市中区) are read where today's read no town.
+  const std::pmr::vector<MuniReading> former = d_.formerMunis.empty() ? std::pmr::vector<MuniReading>(&arena_)
+                                                                      : formerReadings(at, pref);
+  if (readings.empty() && !former.empty()) {
+    muniAt_ = at;
+    if (readFormerTown(former, at, 0, base)) return;
+    cityAnswer(former.front(), at, base);
+    markFormer(former.front(), {});
+    return;
+  }
   if (readings.empty() && pref != kNone) {
     // The municipality left out: a town of the prefecture named straight after it.
     const std::vector<std::uint32_t>& munis = d_.prefs[pref].munis;
@@ -358,7 +415,62 @@ void Resolver::readAddress(std::size_t at) {
     }
     tried.insert(tried.end(), reading.munis.begin(), reading.munis.end());
   }
+  if (!former.empty() && readFormerTown(former, at, readings.front().length, base)) return;
   cityAnswer(readings.front(), at, base);
+}
+
+std::pmr::vector<MuniReading> Resolver::formerReadings(std::size_t at, std::uint32_t pref) {
+  std::pmr::vector<MuniReading> readings(&arena_);
+  const std::u16string_view text = s_.substr(at);
+  const PrefixHashes ph(text, d_.longestFormerMuni);
+  for (std::size_t k = ph.size; k >= 1; --k) {
+    if (!ph.worthProbing(k, d_.formerMuniLengths)) continue;
+    const std::uint32_t list = d_.formerMuniKeys.find(ph.h[k], text.substr(0, k));
+    if (list == KeyTable::kAbsent) continue;
+    for (std::uint32_t f : d_.formerMuniLists[list]) {
+      MuniReading reading{k, std::pmr::vector<std::uint32_t>(&arena_), f};
+      for (std::uint32_t m : d_.formerMunis[f].munis) {
+        if (pref == kNone || d_.munis[m].pref == pref) reading.munis.push_back(m);
+      }
+      if (!reading.munis.empty()) readings.push_back(std::move(reading));
+    }
+  }
+  return readings;
+}
+
+bool Resolver::readFormerTown(std::span<const MuniReading> former, std::size_t at, std::size_t atLeast,
+                              const AddressCase& c) {
+  for (const MuniReading& reading : former) {
+    if (reading.length < atLeast) break;
+    const std::size_t after = at + reading.length;
+    std::pmr::vector<TownHit> hits = findTowns(reading.munis, after, false);
+    if (hits.empty()) continue;
+    muniAt_ = at;
+    setCityRead(reading.munis, at, reading.length);
+    townAnswer(reading.munis, after, hits, c);
+    markFormer(reading, hits);
+    return true;
+  }
+  return false;
+}
+
+void Resolver::markFormer(const MuniReading& reading, std::span<const TownHit> hits) {
+  const FormerMunicipality& f = d_.formerMunis[reading.former];
+  // Today's names: of the municipalities the town was found in, else all of the former's.
+  std::pmr::vector<std::uint32_t> today(&arena_);
+  for (const TownHit& hit : hits) {
+    if (std::find(today.begin(), today.end(), hit.muni) == today.end()) today.push_back(hit.muni);
+  }
+  if (today.empty()) today.assign(reading.munis.begin(), reading.munis.end());
+  QString names;
+  for (std::uint32_t m : today) {
+    if (!names.isEmpty()) names += u'・';
+    names += d_.munis[m].city;
+  }
+  if (answer_.read.prefecture.isEmpty()) answer_.read.prefecture = d_.munis[today.front()].prefecture;
+  answer_.read.city = f.name + u'→' + names;
+  answer_.reasons.add(AddressReason::OldName);
+  answer_.history = AddressHistory{AddressHistory::Kind::OldName, f.name, names, f.lastEdition};
 }
 
 }  // namespace address

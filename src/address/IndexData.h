@@ -87,6 +87,24 @@ struct BuildingName {
   std::uint32_t town = kNone;
 };
 
+// A municipality or ward name that an earlier edition had and today's data lacks (浜松市中区),
+// with today's municipalities its records went to, most first.
+struct FormerMunicipality {
+  QString name;
+  QString lastEdition;               // YYYY-MM-DD
+  std::vector<std::uint32_t> munis;  // today's
+};
+
+// A postal code that an earlier edition had and today's data lacks, with what today's data
+// gives for its last address.
+struct RetiredCode {
+  std::uint32_t code = 0;
+  QString lastAddress;    // prefecture, municipality and town (or an office's name and address) as last written
+  QString lastEdition;    // YYYY-MM-DD
+  std::uint32_t today = 0;  // today's code for that address; 0 when today's data decides none
+  std::vector<std::uint32_t> records;  // today's records for that address, best first
+};
+
 struct Prefecture {
   QString name;
   std::u16string key;
@@ -137,6 +155,15 @@ struct AddressIndex::Data {
   std::uint64_t foldedMuniLengths = 0;
   address::RegionTable officeKeys;  // per municipality: business address -> office records
   address::RegionTable officeNameKeys;  // per municipality: a name key's first two characters -> office records
+
+  // What earlier editions had: former municipality names, read where today's names read no town,
+  // and retired postal codes, by code.
+  std::vector<address::FormerMunicipality> formerMunis;
+  address::KeyTable formerMuniKeys;                         // name form -> formerMuniLists index
+  std::vector<std::vector<std::uint32_t>> formerMuniLists;  // formerMunis by name form
+  std::uint16_t longestFormerMuni = 0;
+  std::uint64_t formerMuniLengths = 0;
+  std::vector<address::RetiredCode> retired;  // by code, then as the history lists a code's areas
 
   std::span<const std::uint32_t> recordsOf(const address::Town& t) const {
     return std::span<const std::uint32_t>(townRecords).subspan(t.first, t.count);

@@ -50,6 +50,7 @@ struct PrefixHashes {
 struct MuniReading {
   std::size_t length = 0;
   std::pmr::vector<std::uint32_t> munis;
+  std::uint32_t former = kNone;  // a former name's (Data::formerMunis): munis are today's of it
 };
 
 // A town found in one municipality: where the text names it, and the towns that name stands for.
@@ -87,6 +88,18 @@ class Resolver {
   void readAddress(std::size_t at);
   std::size_t readPrefecture(std::size_t at, std::uint32_t& pref);
   std::pmr::vector<MuniReading> muniReadings(std::size_t at, std::uint32_t pref, bool folded);
+  // The former municipality names the text begins with at at (in pref unless kNone), longest
+  // first, each with today's municipalities of it.
+  std::pmr::vector<MuniReading> formerReadings(std::size_t at, std::uint32_t pref);
+  // Reads the town after a former name of at least atLeast characters as under today's names;
+  // false when none of them is followed by a town of today's.
+  bool readFormerTown(std::span<const MuniReading> former, std::size_t at, std::size_t atLeast, const AddressCase& c);
+  // What the answer says of the former name it was read by: the reason, the history, and the
+  // reading naming both (浜松市中区→浜松市中央区).
+  void markFormer(const MuniReading& reading, std::span<const TownHit> hits);
+  // A retired postal code's answer: today's records for its last address; nullopt when code is
+  // none of the history's.
+  std::optional<AddressAnswer> retiredAnswer(std::uint32_t code) const;
   std::size_t skipMarks(std::size_t at) const;
 
   // ---- ResolveTowns.cpp: the town ----------------------------------------------------------------
