@@ -416,6 +416,13 @@ void Resolver::readAddress(std::size_t at) {
     tried.insert(tried.end(), reading.munis.begin(), reading.munis.end());
   }
   if (!former.empty() && readFormerTown(former, at, readings.front().length, base)) return;
+  // A former name that reads more of the text than today's (浜松市中区 over 浜松市) names the
+  // municipality even with no town after it.
+  if (!former.empty() && former.front().length > readings.front().length) {
+    cityAnswer(former.front(), at, base);
+    markFormer(former.front(), {});
+    return;
+  }
   cityAnswer(readings.front(), at, base);
 }
 

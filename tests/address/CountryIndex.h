@@ -21,31 +21,38 @@
 
 namespace telmaro::test {
 
-// The whole country, built once for the program from one edition of the town file.
+// The whole country, built once for the program from one edition of the town file (and with the
+// earlier editions' history, once more).
 class Country {
  public:
-  static const AddressIndex& index(const char* kenAll = "ken_all.zip") {
-    static std::map<std::string, std::unique_ptr<Country>> built;
-    std::unique_ptr<Country>& c = built[kenAll];
-    if (!c) c.reset(new Country(kenAll));
-    return *c->index_;
-  }
+  static const AddressIndex& index(const char* kenAll = "ken_all.zip") { return built(kenAll, false); }
+  // With the history of the bundled earlier editions.
+  static const AddressIndex& withHistory() { return built("ken_all.zip", true); }
   static QString path() {
     index();
     return pathOf("ken_all.zip");
   }
 
  private:
-  static QString pathOf(const std::string& kenAll) { return dir().file(QString::fromStdString(kenAll + ".mdb")); }
+  static const AddressIndex& built(const std::string& kenAll, bool history) {
+    static std::map<std::string, std::unique_ptr<Country>> made;
+    std::unique_ptr<Country>& c = made[kenAll + (history ? "+history" : "")];
+    if (!c) c.reset(new Country(kenAll, history));
+    return *c->index_;
+  }
+  static QString pathOf(const std::string& kenAll, bool history = false) {
+    return dir().file(QString::fromStdString(kenAll + (history ? "-history" : "") + ".mdb"));
+  }
   static TempDir& dir() {
     static TempDir d;
     return d;
   }
-  explicit Country(const std::string& kenAll) {
-    const mkdb::BuildResult built = mkdb::test::buildBundled(pathOf(kenAll).toStdString(), kenAll);
-    if (built.error) throw std::runtime_error(*built.error);
+  Country(const std::string& kenAll, bool history) {
+    const QString path = pathOf(kenAll, history);
+    const mkdb::BuildResult result = mkdb::test::buildBundled(path.toStdString(), kenAll, history);
+    if (result.error) throw std::runtime_error(*result.error);
     Connection conn;
-    if (DbStatus failed = conn.open(pathOf(kenAll))) throw std::runtime_error(failed->description.toStdString());
+    if (DbStatus failed = conn.open(path)) throw std::runtime_error(failed->description.toStdString());
     DbResult<std::shared_ptr<const AddressIndex>> index = AddressIndex::build(conn);
     if (!index) throw std::runtime_error(index.error().description.toStdString());
     index_ = *index;
