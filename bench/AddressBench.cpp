@@ -11,6 +11,9 @@
 //                     postal codes), beside a plain hash look-up of each whole line in a table
 //                     keyed by the same lines, both in this thread's processor time:
 //                       lines_per_s, hash_lines_per_s, x_hash
+//                     and the same lines resolved by an index of a copy of the file without
+//                     its history tables (earlier editions' names and codes), when it has them:
+//                       history (1 when the file holds a history), x_without_history
 // Address/names       one core resolving 100,000 addresses of a list of facilities (business
 //                     offices' addresses with their own names, towns' with the name of an office
 //                     elsewhere), three ways in turn in each round: the addresses alone (the
@@ -33,7 +36,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
@@ -68,9 +73,9 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::shared_ptr<const AddressIndex> buildIndex() {
+std::shared_ptr<const AddressIndex> buildIndex(const QString& path = databasePath()) {
   Connection conn;
-  if (conn.open(databasePath())) return nullptr;
+  if (conn.open(path)) return nullptr;
   auto built = AddressIndex::build(conn);
   return built ? *built : nullptr;
 }
@@ -119,6 +124,27 @@ void BM_Build(benchmark::State& state) {
   state.counters["x_sqlite"] = median(ours) / median(theirs);
 }
 
+// A copy of the database without its history tables, in dir; empty when it has none.
+QString copyWithoutHistory(const QTemporaryDir& dir) {
+  const QString copy = dir.filePath(QStringLiteral("today.mdb"));
+  if (!QFile::copy(databasePath(), copy)) return QString();
+  sqlite3* db = nullptr;
+  bool dropped = false;
+  if (sqlite3_open(copy.toUtf8().constData(), &db) == SQLITE_OK) {
+    for (const char* table : {"HISTORY_EDITIONS", "HISTORY_MUNICIPALITIES", "HISTORY_TOWNS", "HISTORY_CODES"}) {
+      sqlite3_stmt* stmt = nullptr;
+      const std::string exists = std::string("SELECT 1 FROM sqlite_schema WHERE name = '") + table + "'";
+      if (sqlite3_prepare_v2(db, exists.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        dropped = true;
+      }
+      sqlite3_finalize(stmt);
+      sqlite3_exec(db, (std::string("DROP TABLE IF EXISTS ") + table).c_str(), nullptr, nullptr, nullptr);
+    }
+  }
+  sqlite3_close(db);
+  return dropped ? copy : QString();
+}
+
 void BM_Resolve(benchmark::State& state) {
   const std::shared_ptr<const AddressIndex> index = buildIndex();
   const std::vector<QString> lines = bench::addressLines(databasePath(), 100'000);
@@ -126,6 +152,10 @@ void BM_Resolve(benchmark::State& state) {
     state.SkipWithError("the database could not be read");
     return;
   }
+  QTemporaryDir dir;
+  const QString today = copyWithoutHistory(dir);
+  const std::shared_ptr<const AddressIndex> withoutHistory = today.isEmpty() ? nullptr : buildIndex(today);
+  std::vector<double> plain;
   std::unordered_map<std::u16string, int> table;
   for (std::size_t i = 0; i < lines.size(); ++i) table.emplace(lines[i].toStdU16String(), int(i));
   std::vector<double> ours, theirs;
@@ -143,9 +173,18 @@ void BM_Resolve(benchmark::State& state) {
     theirs.push_back(threadMs() - t0);
     benchmark::DoNotOptimize(found);
     ours.push_back(ms);
+    if (withoutHistory) {
+      t0 = threadMs();
+      std::size_t alsoDecided = 0;
+      for (const QString& line : lines) alsoDecided += withoutHistory->resolve(line).code.has_value();
+      plain.push_back(threadMs() - t0);
+      benchmark::DoNotOptimize(alsoDecided);
+    }
     state.SetIterationTime(ms / 1000.0);
     state.counters["decided"] = double(decided);
   }
+  state.counters["history"] = withoutHistory ? 1 : 0;
+  if (withoutHistory) state.counters["x_without_history"] = median(ours) / median(plain);
   state.counters["lines_per_s"] = double(lines.size()) / (median(ours) / 1000.0);
   state.counters["hash_lines_per_s"] = double(lines.size()) / (median(theirs) / 1000.0);
   state.counters["x_hash"] = median(ours) / median(theirs);

@@ -358,8 +358,8 @@ void Resolver::readAddress(std::size_t at) {
   if (readings.empty()) readings = muniReadings(at, pref, true);
   AddressCase base;
   // Former names (篠山市, 浜松市中区) are read where today's read no town.
-  const std::pmr::vector<MuniReading> former = d_.formerMunis.empty() ? std::pmr::vector<MuniReading>(&arena_)
-                                                                      : formerReadings(at, pref);
+  std::pmr::vector<MuniReading> former(&arena_);
+  if (readings.empty() && !d_.formerMunis.empty()) former = formerReadings(at, pref);
   if (readings.empty() && !former.empty()) {
     muniAt_ = at;
     if (readFormerTown(former, at, 0, base)) return;
@@ -415,6 +415,7 @@ void Resolver::readAddress(std::size_t at) {
     }
     tried.insert(tried.end(), reading.munis.begin(), reading.munis.end());
   }
+  if (!d_.formerMunis.empty()) former = formerReadings(at, pref);
   if (!former.empty() && readFormerTown(former, at, readings.front().length, base)) return;
   // A former name that reads more of the text than today's (浜松市中区 over 浜松市) names the
   // municipality even with no town after it.
