@@ -410,6 +410,11 @@ void Resolver::readAddress(std::size_t at) {
     std::pmr::vector<TownHit> hits = findTowns(reading.munis, after, false);
     if (!hits.empty()) {
       setCityRead(reading.munis, at, reading.length);
+      // A town an earlier edition had that the text names whole, longer than today's found (田尻
+      // グリーンハイツ, now 田尻西, over 田尻): the former town's.
+      std::size_t longest = 0;
+      for (const TownHit& hit : hits) longest = std::max(longest, hit.end() - std::min(hit.end(), after));
+      if (!base.prefectureDisagrees && formerTownAnswer(reading, after, longest + 1)) return;
       townAnswer(reading.munis, after, hits, base);
       return;
     }

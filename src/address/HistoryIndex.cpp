@@ -2,6 +2,7 @@
 #include "address/HistoryIndex.h"
 
 #include "address/AddressForms.h"
+#include "address/AddressText.h"
 #include "address/Resolver.h"
 
 #include <QHash>
@@ -94,6 +95,46 @@ class HistoryBuilder {
                      [](const RetiredCode& a, const RetiredCode& b) { return a.code < b.code; });
   }
 
+  // Former towns whose code today's data gives to named towns, keyed by name under today's
+  // municipality: each municipality's names inserted together.
+  void addTowns(const std::vector<telmaro::FormerTown>& rows) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;  // (municipality, formerTowns index)
+    for (const telmaro::FormerTown& row : rows) {
+      const auto muni = muniOf_.constFind(row.prefecture + u'\t' + row.municipality);
+      if (muni == muniOf_.constEnd() || row.today.empty()) continue;
+      FormerTown t{row.town, row.lastEdition, sevenDigits(row.code), {}};
+      const auto first = std::lower_bound(d_.codes.begin(), d_.codes.end(), std::make_pair(t.code, std::uint32_t(0)));
+      for (auto it = first; it != d_.codes.end() && it->first == t.code; ++it) {
+        const Record& r = d_.records[it->second];
+        const QStringView town = d_.view(r.town);
+        const bool named = std::any_of(row.today.begin(), row.today.end(), [&](const TodayTown& today) {
+          return today.town == town && today.municipality == d_.munis[r.muni].city;
+        });
+        if (!r.office && named) t.records.push_back(it->second);
+      }
+      if (t.records.empty()) continue;
+      keyed.emplace_back(*muni, std::uint32_t(d_.formerTowns.size()));
+      d_.formerTowns.push_back(std::move(t));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    d_.formerTownKeys.prepare(d_.munis.size(), keyed.size() * 2, keyed.size() * 16);
+    for (std::size_t i = 0; i < keyed.size();) {
+      std::size_t j = i;
+      while (j < keyed.size() && keyed[j].first == keyed[i].first) ++j;
+      d_.formerTownKeys.start(keyed[i].first, (j - i) * 2);
+      for (; i < j; ++i) {
+        const std::u16string key = canonicalKey(d_.formerTowns[keyed[i].second].name);
+        const std::size_t oaza = oazaPrefix(key);
+        for (std::u16string_view form : {std::u16string_view(key), std::u16string_view(key).substr(oaza)}) {
+          if (form.empty() || form.size() > kLongestKey) continue;
+          d_.formerTownKeys.insert(keyed[i].first, hashOf(form), form, keyed[i].second);
+          d_.longestFormerTown = std::uint16_t(std::max<std::size_t>(d_.longestFormerTown, form.size()));
+          d_.formerTownLengths |= lengthBit(form.size());
+        }
+      }
+    }
+  }
+
  private:
   std::uint32_t recordOf(qint64 id) const {
     const auto it = std::lower_bound(d_.records.begin(), d_.records.end(), id,
@@ -110,6 +151,7 @@ class HistoryBuilder {
 void addHistory(AddressIndex::Data& d, const History& history) {
   HistoryBuilder b(d);
   b.addMunicipalities(history.municipalities);
+  b.addTowns(history.towns);
   b.addCodes(history.codes);
 }
 

@@ -95,6 +95,16 @@ struct FormerMunicipality {
   std::vector<std::uint32_t> munis;  // today's
 };
 
+// A town name that an earlier edition had under a municipality and today's data lacks there,
+// whose postal code today's data still gives to named towns: the town was renamed or taken into
+// them, and the code stands for its area.
+struct FormerTown {
+  QString name;        // 鍛冶町, as the edition wrote it without its note
+  QString lastEdition;
+  std::uint32_t code = 0;
+  std::vector<std::uint32_t> records;  // today's town records of that code
+};
+
 // A postal code that an earlier edition had and today's data lacks, with what today's data
 // gives for its last address.
 struct RetiredCode {
@@ -164,6 +174,10 @@ struct AddressIndex::Data {
   std::uint16_t longestFormerMuni = 0;
   std::uint64_t formerMuniLengths = 0;
   std::vector<address::RetiredCode> retired;  // by code, then as the history lists a code's areas
+  std::vector<address::FormerTown> formerTowns;
+  address::RegionTable formerTownKeys;  // per today's municipality: former town name -> formerTowns
+  std::uint16_t longestFormerTown = 0;
+  std::uint64_t formerTownLengths = 0;
 
   std::span<const std::uint32_t> recordsOf(const address::Town& t) const {
     return std::span<const std::uint32_t>(townRecords).subspan(t.first, t.count);

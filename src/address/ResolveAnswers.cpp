@@ -400,6 +400,7 @@ void Resolver::cityAnswer(const MuniReading& reading, std::size_t at, AddressCas
   }
   answer_.read.rest = restFrom(after);
   addressEnd_ = after;
+  if (!c.nearMunicipality && !c.prefectureDisagrees && formerTownAnswer(reading, after)) return;
   // A town of another municipality of the same prefecture, written under this one.
   if (!c.nearMunicipality && !c.prefectureDisagrees) {
     std::pmr::vector<std::uint32_t> others(&arena_);
@@ -794,6 +795,51 @@ void Resolver::noteTextAfter(const TownHit& hit, const TownResult& result) {
   const std::u16string_view rest = s_.substr(std::min(at, s_.size()));
   const bool letters = std::any_of(rest.begin(), rest.end(), [](char16_t c) { return isNameLetter(c); });
   if (letters && !namesBuilding(rest)) textAfter_ = true;
+}
+
+bool Resolver::formerTownAnswer(const MuniReading& reading, std::size_t after, std::size_t minLength) {
+  if (d_.formerTowns.empty() || after >= s_.size()) return false;
+  const PrefixHashes ph(s_.substr(after), d_.longestFormerTown);
+  std::pmr::vector<std::uint32_t> found(&arena_);
+  std::size_t length = 0;
+  for (std::size_t k = ph.size; k >= minLength && k >= 1 && found.empty(); --k) {
+    if (!ph.worthProbing(k, d_.formerTownLengths) || !boundaryAt(after + k)) continue;
+    for (std::uint32_t m : reading.munis) {
+      d_.formerTownKeys.forEach(d_.formerTownKeys.find(m, ph.h[k], s_.substr(after, k)), [&](std::uint32_t t) {
+        found.push_back(t);
+        length = k;
+      });
+    }
+  }
+  if (found.empty()) return false;
+  const FormerTown& first = d_.formerTowns[found.front()];
+  QStringList today;
+  for (std::uint32_t t : found) {
+    addCandidates(d_.formerTowns[t].records);
+    for (std::uint32_t r : d_.formerTowns[t].records) {
+      const QString town = d_.string(d_.records[r].town);
+      if (!today.contains(town)) today << town;
+    }
+  }
+  answer_.level = AddressLevel::Town;
+  answer_.read.town = first.name + u'→' + today.join(u'・');
+  answer_.read.rest = restFrom(skipMarks(after + length));
+  answer_.reasons = AddressReasons();
+  answer_.reasons.add(AddressReason::OldName);
+  answer_.history = AddressHistory{AddressHistory::Kind::OldName, first.name, today.join(u'・'), first.lastEdition};
+  // One code for every town of the name: the code the area still has.
+  const bool oneCode = std::all_of(found.begin(), found.end(), [&](std::uint32_t t) { return d_.formerTowns[t].code == first.code; });
+  // An office stored with the text's whole address is the text's still (堀田７組－１ for the
+  // office of 堀田, now 堀田町): its code where it decides one.
+  addOffices(reading.munis, after, true);
+  if (answer_.level == AddressLevel::Business) {
+    answer_.reasons.remove(AddressReason::OldName);
+    answer_.history.reset();
+    answer_.read.town = first.name;
+  } else if (oneCode && !answer_.candidates.empty()) {
+    answer_.code = answer_.candidates.front().code;
+  }
+  return true;
 }
 
 }  // namespace telmaro::address

@@ -97,6 +97,11 @@ class Resolver {
   // What the answer says of the former name it was read by: the reason, the history, and the
   // reading naming both (浜松市中区→浜松市中央区).
   void markFormer(const MuniReading& reading, std::span<const TownHit> hits);
+  // The text names after the municipality, from after on, a town an earlier edition had there
+  // and today's data lacks, whose code today's towns still have: answered by them (one code
+  // decided), true; false when it names none.
+  // Only a name of at least minLength characters counts (longer than a town of today's found).
+  bool formerTownAnswer(const MuniReading& reading, std::size_t after, std::size_t minLength = 1);
   // A retired postal code's answer: today's records for its last address; nullopt when code is
   // none of the history's.
   std::optional<AddressAnswer> retiredAnswer(std::uint32_t code) const;
