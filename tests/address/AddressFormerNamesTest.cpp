@@ -1,6 +1,7 @@
 // The engine with the history of the bundled earlier editions, over the whole country: addresses
 // under the names municipalities and wards had before (浜松市's seven wards, 篠山市, 那珂川町,
-// 富谷町), retired postal codes, and today's addresses answered as without the history.
+// 富谷町), towns renamed or taken into others, retired postal codes, and today's addresses
+// answered as without the history.
 #include "CountryIndex.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,16 @@ TEST(AddressFormerNames, OldNamesAndRetiredCodesOfTheRealEditions) {
            Earlier{u"福岡県筑紫郡那珂川町西隈1丁目1-1", L::Town, "8111242", "old-name"},
            Earlier{u"宮城県黒川郡富谷町富谷", L::Town, "9813311", "old-name"},
            Earlier{u"静岡県浜松市中区", L::City, "-", "old-name", "4300946"},
+           // towns an earlier edition had, whose code today's towns have: renamed (田尻西), taken
+           // into another (上鳥羽), a building renamed (its floors offered, none decided)
+           Earlier{u"大分県大分市田尻グリーンハイツ", L::Town, "8701144", "old-name"},
+           Earlier{u"三重県桑名市鍛冶町", L::Town, "5110047", "old-name"},
+           Earlier{u"京都府京都市南区上鳥羽中河原", L::Town, "6018142", "old-name"},
+           Earlier{u"大阪府大阪市中央区城見パナソニックタワー", L::Town, "-", "old-name", "5406290"},
+           // ... a town of today's read as long stays today's (厚田聚富（その他）), and an office
+           // stored with the text's whole address keeps its code
+           Earlier{u"北海道石狩市厚田区聚富", L::Town, "0613441", ""},
+           Earlier{u"深川市メム４５５８番地", L::Business, "0748585", ""},
            // today's names answer as they did
            Earlier{u"静岡県浜松市中央区元城町103-2", L::Town, "4300946", ""},
            Earlier{u"那須郡那珂川町小川", L::Town, "3240501", ""},

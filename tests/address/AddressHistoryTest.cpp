@@ -27,7 +27,9 @@ const QString kToday = QStringLiteral(
     " (10,'4311305','静岡県','浜松市浜名区','細江町気賀',22139,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
     " (11,'4341111','静岡県','浜松市中央区','新町',22138,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
     " (12,'4342222','静岡県','浜松市浜名区','新町',22139,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
-    " (13,'0310051','青森県','八戸市','堤町',2203,NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
+    " (13,'0310051','青森県','八戸市','堤町',2203,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
+    " (14,'8701143','大分県','大分市','田尻',44201,NULL,NULL,NULL,NULL,NULL,NULL,NULL),"
+    " (15,'8701144','大分県','大分市','田尻西',44201,NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
 
 const QString kHistory = QStringLiteral(
     "INSERT INTO HISTORY_EDITIONS VALUES ('2023-10-23','town','ken_all-2023-10.zip',1,'',1);"
@@ -40,6 +42,11 @@ const QString kHistory = QStringLiteral(
     // a name that leads nowhere today, and one whose today's municipality the data lacks
     " ('北海道','消えた町',NULL,1999,NULL,NULL,0,'2015-10-26'),"
     " ('北海道','幌加内村',NULL,1998,'存在しない町',1997,1,'2015-10-26');"
+    "INSERT INTO HISTORY_TOWNS VALUES"
+    // renamed: its code is today's 田尻西's
+    " ('大分県','大分市',44201,'大分市',44201,'田尻グリーンハイツ',NULL,'8701144','2015-10-26','大分市','田尻西','8701144'),"
+    // gone with its code
+    " ('大分県','大分市',44201,'大分市',44201,'田尻旧町',NULL,'8701199','2015-10-26',NULL,NULL,NULL);"
     "INSERT INTO HISTORY_CODES VALUES"
     // a retired town code whose address today's data decides
     " ('6692399','town','兵庫県','篠山市',28221,'北新町',NULL,NULL,NULL,NULL,NULL,NULL,'2019-03-25','6692332'),"
@@ -118,6 +125,10 @@ TEST(AddressHistory, FormerNamesReadAsTodaysAndRetiredCodesAnswerByTheirLastAddr
            Case{u"〒669-2399 兵庫県丹波篠山市北新町", L::Town, "6692332", "retired-code", "", ""},
            // ... with another address: they disagree
            Case{u"〒669-2399 静岡県浜松市中央区元城町", L::Town, "-", "code-disagrees", "", ""},
+           // a town renamed, longer than today's town it begins with; one gone with its code
+           Case{u"大分市田尻グリーンハイツ1-2", L::Town, "8701144", "old-name", "大分県 大分市 田尻グリーンハイツ→田尻西 1-2", ""},
+           Case{u"大分市田尻1-2", L::Town, "8701143", "", "", ""},
+           Case{u"大分市田尻旧町1-2", L::Town, "-", "near-town", "", ""},
            // a code no edition had, and names the history cannot lead anywhere
            Case{u"6690000", L::None, "-", "", "", ""},
            Case{u"北海道消えた町1", L::None, "-", "", "", ""},
