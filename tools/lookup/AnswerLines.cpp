@@ -206,6 +206,28 @@ void AnswerLines::appendJson(std::string& out, QStringView input, const AddressA
   out += "], ";
   key("normalized");
   jsonString(out, normalizedAddress(answer, asciiNumbers_));
+  out += ", ";
+  key("history");
+  if (!answer.history) {
+    out += "null";
+  } else {
+    // An old name with the name that replaced it; a retired code with its last address.
+    const AddressHistory& h = *answer.history;
+    const bool oldName = h.kind == AddressHistory::Kind::OldName;
+    out += '{';
+    key("kind");
+    jsonString(out, oldName ? QStringLiteral("old-name") : QStringLiteral("retired-code"));
+    out += ", ";
+    key("written");
+    jsonString(out, h.written);
+    out += ", ";
+    key(oldName ? "today" : "last_address");
+    jsonString(out, h.today);
+    out += ", ";
+    key("last_edition");
+    jsonString(out, h.lastEdition);
+    out += '}';
+  }
   out += '}';
 }
 

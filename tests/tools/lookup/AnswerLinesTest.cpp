@@ -127,7 +127,7 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   EXPECT_EQ(line.find('\x7F'), std::string::npos) << "DEL escaped";
   std::size_t at = 0;
   for (const char* key : {"{\"input\": ", ", \"level\": ", ", \"code\": ", ", \"read\": {", ", \"candidates\": [",
-                          ", \"reasons\": [", ", \"normalized\": "}) {
+                          ", \"reasons\": [", ", \"normalized\": ", ", \"history\": "}) {
     const std::size_t found = line.find(key, at);
     EXPECT_NE(found, std::string::npos) << key << " in order in " << line;
     at = found == std::string::npos ? at : found;
@@ -143,7 +143,8 @@ TEST(AnswerLines, JsonKeepsEveryCharacterAndItsKeyOrder) {
   const std::string markedLine = lineOf(AnswerLines::Form::Json, marked, answerOf(AddressLevel::None, std::nullopt, {}));
   EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(markedLine)).object()["input"].toString(), marked)
       << markedLine;
-  EXPECT_EQ(o.keys(), (QStringList{"candidates", "code", "input", "level", "normalized", "read", "reasons"}));
+  EXPECT_EQ(o.keys(), (QStringList{"candidates", "code", "history", "input", "level", "normalized", "read", "reasons"}));
+  EXPECT_TRUE(o["history"].isNull());
   EXPECT_EQ(o["input"].toString(), input);
   EXPECT_EQ(o["level"].toString(), "chome");
   EXPECT_EQ(o["code"].toString(), "0640820");
@@ -183,7 +184,28 @@ TEST(AnswerLines, JsonOfNothingReadHasNullsAndNoCandidates) {
   EXPECT_EQ(lineOf(AnswerLines::Form::Json, "", answer),
             "{\"input\": \"\", \"level\": \"none\", \"code\": null, \"read\": {\"prefecture\": \"\", \"city\": \"\", "
             "\"town\": \"\", \"chome\": \"\", \"rest\": \"\", \"code\": \"1600022\", \"code_disagrees\": true}, "
-            "\"candidates\": [], \"reasons\": [], \"normalized\": \"\"}\n");
+            "\"candidates\": [], \"reasons\": [], \"normalized\": \"\", \"history\": null}\n");
+}
+
+TEST(AnswerLines, JsonOfAnEarlierEditionsNameOrCode) {
+  struct Case {
+    AddressHistory history;
+    const char* json;
+  };
+  for (const Case& c : {
+           Case{{AddressHistory::Kind::OldName, u"浜松市中区"_qs, u"浜松市中央区"_qs, u"2023-10-23"_qs},
+                "{\"kind\": \"old-name\", \"written\": \"浜松市中区\", \"today\": \"浜松市中央区\", "
+                "\"last_edition\": \"2023-10-23\"}"},
+           Case{{AddressHistory::Kind::RetiredCode, u"0038577"_qs, u"北海道札幌市白石区東札幌三条６丁目１－２０"_qs,
+                 u"2025-11-26"_qs},
+                "{\"kind\": \"retired-code\", \"written\": \"0038577\", \"last_address\": "
+                "\"北海道札幌市白石区東札幌三条６丁目１－２０\", \"last_edition\": \"2025-11-26\"}"},
+       }) {
+    AddressAnswer answer;
+    answer.history = c.history;
+    const std::string line = lineOf(AnswerLines::Form::Json, "", answer);
+    EXPECT_NE(line.find(std::string(", \"history\": ") + c.json + "}\n"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
