@@ -1,6 +1,6 @@
-// What the search asks of the address engine for a kanji key: the records the engine offers, the
-// one it decides on, and how it read the text. The engine lives above this layer; the window
-// hands the search an implementation.
+// What the search asks of the address engine for a kanji key, or for a whole postal code the
+// database has no record of: the records the engine offers, the one it decides on, and how it
+// read the text. The engine lives above this layer; the window hands the search an implementation.
 #pragma once
 
 #include <QString>
@@ -21,7 +21,8 @@ struct AddressFinding {
 class AddressLookup {
  public:
   virtual ~AddressLookup() = default;
-  // The engine's answer for a kanji key of the search box, over the database at path.
+  // The engine's answer for key over the database at path: a kanji key of the search box, or a
+  // whole postal code (seven ASCII digits) that the code search found no record for.
   // std::nullopt when the engine has none to give (it could not read the database): the search
   // then goes on as it would without the engine.
   virtual std::optional<AddressFinding> find(const QString& path, const QString& key) = 0;

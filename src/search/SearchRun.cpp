@@ -10,6 +10,7 @@
 #include "search/QueryText.h"
 #include "search/RowLoader.h"
 #include "db/Schema.h"
+#include "romaji/NumericText.h"
 #include "startup/SettingsState.h"
 
 namespace telmaro {
@@ -136,6 +137,19 @@ void SearchRun::F_SERTCH(const QString& key) {
   }
   std::optional<RowLoad> load = run(query);
   if (!load) return;
+  // A whole code the data lacks may be one an earlier edition had: the engine then offers today's
+  // records for the address it last stood for, and says so. A code the data has is never asked
+  // about, nor one whose records were only left out for a Null (their box says why).
+  const bool wholeCode = mode == u"ZIP" && key.size() == 7 && isNumericText(key);
+  if (wholeCode && address_ && load->rows.empty() && load->nullRows == 0) {
+    finding = address_->find(settings_.databasePath(), key);
+    if (superseded()) return;
+    if (finding && !finding->ids.empty()) {
+      offeredLoad = run(buildRecordListQueryText(idListText(finding->ids), view_.prefectureIndex(), view_.cityIndex(),
+                                                 view_.cityText()));
+      if (!offeredLoad) return;
+    }
+  }
   conn.close();
   bool pickOffered = false;
   if (offeredLoad) {
@@ -149,8 +163,7 @@ void SearchRun::F_SERTCH(const QString& key) {
     if (!offeredLoad->rows.empty()) view_.addRows(std::move(offeredLoad->rows));
   }
   // A whole postal code with one record is as decided as an address with one answer.
-  const bool wholeCode = mode == u"ZIP" && key.size() > 6;
-  if (wholeCode && !offeredLoad && load->rows.size() == 1) pickOffered = true;
+  if (mode == u"ZIP" && key.size() > 6 && !offeredLoad && load->rows.size() == 1) pickOffered = true;
   view_.addRows(std::move(load->rows));
   windUp();
   if (finding && !finding->reading.isEmpty()) view_.showReading(finding->reading);

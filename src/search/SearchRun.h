@@ -82,7 +82,8 @@ class SearchRun {
   //     once, executes the query. A "KANA" key with kanji searches the kanji names, read as an
   //     address on the same connection (readKanjiAddress, buildKanjiQueryText).
   //  8-9. Loads the rows, hides the label, closes, focuses the list. A whole postal code (a
-  //     "ZIP" key of seven digits) that finds one record picks it (pickFirstRow).
+  //     "ZIP" key of seven digits) that finds one record picks it (pickFirstRow); one that finds
+  //     none is asked of the address engine (setAddressLookup), whose records are listed.
   // A failed open or execute shows the engine's description in an OK box and ends like step 9
   // with no rows; a ZIPDATA that is a view or a virtual table is refused so. The label is hidden
   // and the focus moved before any box, so that the key closing the box never lands in the
@@ -105,6 +106,9 @@ class SearchRun {
   // the name search it did not offer; when the engine decides one record, that row is picked
   // (pickFirstRow) and LblKN shows how the text was read (showReading). The pick lists restrict
   // both. Without one, or when it has no answer, a kanji search is the name search alone.
+  // A whole postal code that the code search finds no record for (a code an earlier edition had)
+  // is asked of it too: the records it offers are listed, its decided one picked, its reading and
+  // reasons shown as for a kanji key. Every other search is the database's alone.
   void setAddressLookup(AddressLookup* lookup);
   const SearchLimits& limits() const { return limits_; }
 

@@ -68,6 +68,7 @@ class ScriptedView : public SearchView {
   }
 
   void showReading(const QString& reading) override { log.append("reading " + reading); }
+  void showReasons(const QString& said) override { reasons = said; }
   void pickFirstRow() override { log.append("pick"); }
 
   QStringList ids() const {
@@ -77,6 +78,7 @@ class ScriptedView : public SearchView {
   }
 
   QString box, label, cityBox;
+  QString reasons;  // as the last search said them
   int option = 1, pref = 0, city = -1;
   bool waitVisible = false;
   bool cancelOffered = false;
@@ -601,7 +603,7 @@ TEST_F(SearchRunAddressTest, WithoutAnAnswerTheNameSearchAlone) {
   lookup.answer = std::nullopt;
   run.F_SERTCH("大通西");
   EXPECT_EQ(view.ids(), QStringList({"3"}));
-  // Ids the table lacks give no rows; kana and postal-code searches never ask the engine.
+  // Ids the table lacks give no rows; kana searches and code prefixes never ask the engine.
   lookup.answer = AddressFinding{{99, 3}, true, ""};
   run.F_SERTCH("大通西");
   EXPECT_EQ(view.ids(), QStringList({"3"}));
@@ -613,6 +615,70 @@ TEST_F(SearchRunAddressTest, WithoutAnAnswerTheNameSearchAlone) {
   run.F_SERTCH("160");
   EXPECT_TRUE(lookup.asked.isEmpty());
   EXPECT_TRUE(boxes.oks.isEmpty());
+}
+
+// A whole code the database has no record of is asked of the engine (a code an earlier edition
+// had): the records it offers are listed, the decided one picked, its reading and reasons shown.
+// A code the data has, a prefix, a longer number and every other search never ask.
+TEST_F(SearchRunAddressTest, AWholeCodeTheDataLacksIsAskedOfTheEngine) {
+  const AddressFinding retired{{3}, true, "この郵便番号は2025年11月版まで使われていました: 北海道札幌市中央区大通西",
+                               "この郵便番号は2025年11月版まで使われていました: 北海道札幌市中央区大通西"};
+  const AddressFinding open{{2, 3}, false, "二つの候補", "今の郵便番号は決まりません"};
+  const AddressFinding nowhere{{}, false, "今のデータにない住所", "今のデータにない住所"};
+  const struct {
+    const char* name;
+    const char* key;
+    std::optional<AddressFinding> answer;
+    int pref;
+    bool asked;
+    QStringList ids;
+    bool picked;
+  } cases[] = {
+      {"retired, decided", "0038577", retired, 0, true, {"3"}, true},
+      {"retired, several records", "0038577", open, 0, true, {"2", "3"}, false},
+      {"retired, no record today", "0038577", nowhere, 0, true, {}, false},
+      {"no edition had it", "0038577", std::nullopt, 0, true, {}, false},
+      {"an id the table lacks", "0038577", AddressFinding{{99}, true, "", ""}, 0, true, {}, false},
+      {"the prefecture list leaves it out", "0038577", retired, 13, true, {}, false},
+      {"a code the data has", "1600022", retired, 0, false, {"5"}, true},
+      // the engine's records of it are left out as well
+      {"a code the prefecture list leaves out", "1600022", AddressFinding{{5}, true, "", ""}, 1, true, {}, false},
+      {"a prefix", "0600", retired, 0, false, {"1", "3"}, false},
+      {"a prefix of none", "0038", retired, 0, false, {}, false},
+      {"eight digits", "00385770", retired, 0, false, {}, false},
+  };
+  state.gSrchMode = "ZIP";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    typed(c.key, c.key);
+    view.log.clear();
+    view.pref = c.pref;
+    lookup.asked.clear();
+    lookup.answer = c.answer;
+    run.F_SERTCH(c.key);
+    EXPECT_EQ(lookup.asked, c.asked ? QStringList{c.key} : QStringList{});
+    EXPECT_EQ(view.ids(), c.ids);
+    EXPECT_EQ(view.log.contains("pick"), c.picked);
+    const bool said = c.asked && c.answer;
+    EXPECT_EQ(view.log.contains("reading " + (said ? c.answer->reading : QString())), said && !c.answer->reading.isEmpty());
+    EXPECT_EQ(view.reasons, said ? c.answer->reasons : QString());
+    EXPECT_FALSE(view.waitVisible);
+    EXPECT_TRUE(boxes.oks.isEmpty());
+  }
+}
+
+// A code whose records are all left out for a Null says so in its box, and asks nothing more.
+TEST_F(SearchRunAddressTest, ACodeWhoseRecordsAreLeftOutAsksNothing) {
+  test::makeDatabase(path(), test::zipdataSchema().replace("市区町村名漢字 TEXT NOT NULL", "市区町村名漢字 TEXT") +
+                                 "INSERT INTO ZIPDATA VALUES (1,'0600001','北海道',NULL,NULL,1101,NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
+  state.gSrchMode = "ZIP";
+  typed("0600001", "0600001");
+  lookup.answer = AddressFinding{{1}, true, "読み", ""};
+  run.F_SERTCH("0600001");
+  EXPECT_TRUE(lookup.asked.isEmpty());
+  EXPECT_TRUE(view.ids().isEmpty());
+  ASSERT_EQ(boxes.oks.size(), 1);
+  EXPECT_EQ(boxes.oks[0], "Invalid use of Null: 市区町村名漢字\r1 件のレコードを表示していません。");
 }
 
 }  // namespace
