@@ -10,8 +10,16 @@ namespace telmaro {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
+void ElidedLabel::setText(const QString& text, Qt::TextElideMode elision) {
+  elisionText_ = text;
+  elision_ = elision;
+  QLabel::setText(text);
+  update();  // the same text with another elision
+}
+
 QString ElidedLabel::shownText() const {
-  return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+  const Qt::TextElideMode elision = text() == elisionText_ ? elision_ : Qt::ElideMiddle;
+  return fontMetrics().elidedText(text(), elision, contentsRect().width());
 }
 
 bool ElidedLabel::event(QEvent* e) {

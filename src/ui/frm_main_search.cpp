@@ -3,7 +3,6 @@
 #include "ui/frm_main.h"
 
 #include "address/AddressIndex.h"
-#include "address/AddressReasonText.h"
 #include "address/AddressIndexCache.h"
 #include "input/BoxKeyRelease.h"
 #include "platform/MessageBoxes.h"
@@ -14,10 +13,12 @@
 #include "search/SearchRun.h"
 #include "startup/SettingsState.h"
 #include "ui/ClipField.h"
+#include "ui/ElidedLabel.h"
 #include "ui/QtClipboard.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
 #include "ui/Twips.h"
+#include "ui/WindowFinding.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,23 +102,9 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
   std::optional<AddressFinding> find(const QString& path, const QString& key) override {
     DbResult<std::shared_ptr<const AddressIndex>> index = w_.engines_->get(path);
     if (!index) return std::nullopt;
-    const AddressAnswer answer = (*index)->resolve(key);
-    AddressFinding finding;
-    finding.ids.reserve(answer.candidates.size());
-    for (const AddressCandidate& c : answer.candidates) finding.ids.push_back(c.id);
-    finding.decided = answer.code.has_value();
-    // The reading is shown when it tells more than the name typed: a chome, what follows the
-    // town, or a level below the town's.
-    const bool finer = answer.level == AddressLevel::Chome || answer.level == AddressLevel::Banchi ||
-                       answer.level == AddressLevel::Building || answer.level == AddressLevel::Business;
-    finding.reasons = addressReasonsLine(answer);
-    if (!answer.read.chome.isEmpty() || !answer.read.rest.isEmpty() || finer || !finding.reasons.isEmpty()) {
-      finding.reading = answer.read.joined();
-    }
-    // What limited the answer, in a few words after the reading (「… 町域なし（以下に掲載がない場合）」);
-    // the list's description says it whole.
-    if (!finding.reasons.isEmpty()) finding.reading += u'　' + addressReasonsShortLine(answer);
-    return finding;
+    WindowFinding shown = windowFindingOf((*index)->resolve(key));
+    readingElision_ = {shown.finding.reading, shown.readingElision};
+    return std::move(shown.finding);
   }
 
   QString searchBoxText() const override { return w_.TxtSRCH->text(); }
@@ -157,7 +144,11 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
   int cityIndex() const override { return selectedIndex(w_.cmbCITY); }
   QString cityText() const override { return w_.cmbCITY->currentText(); }
   void clearCityList() override { cityList.clear(); }
-  void showReading(const QString& reading) override { w_.LblKN->setText(reading); }
+  // The reading of the last answer found is shortened as that answer's finding asks.
+  void showReading(const QString& reading) override {
+    const Qt::TextElideMode elision = reading == readingElision_.first ? readingElision_.second : Qt::ElideMiddle;
+    static_cast<ElidedLabel*>(w_.LblKN)->setText(reading, elision);
+  }
   void showReasons(const QString& reasons) override { w_.ListView1->setReasons(reasons); }
   void pickFirstRow() override {
     const int position = w_.ListView1->rows().positionOf(0);
@@ -203,6 +194,7 @@ class frm_main::SearchSide : public QObject, public SearchView, public AddressLo
     box->setCursorPosition(cursor);
   }
 
+  std::pair<QString, Qt::TextElideMode> readingElision_{QString(), Qt::ElideMiddle};  // of the last find
   ComboPickList prefList;
   ComboPickList cityList;
   SearchRun run;
