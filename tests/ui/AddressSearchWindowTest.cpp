@@ -2,7 +2,8 @@
 // address engine's records first, best first; the decided one picked, its thirteen detail fields
 // filled at once, exactly as a click on its row fills them; LblKN showing how the text was read;
 // the records of the name search after the engine's, none twice; the pick lists restricting both.
-// A whole postal code of one record is picked so too. The reading stays whole and in sight, and
+// A whole postal code of one record is picked so too, and today's record for a retired code or
+// an address under a former ward's name. The reading stays whole and in sight, and
 // stays while the box holds the text it was read from.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
@@ -58,7 +59,8 @@ void AddressSearchWindowTest::initTestCase() {
   test::installJapaneseFonts();
   QApplication::setQuitOnLastWindowClosed(false);
   dir_ = std::make_unique<test::TempDir>();
-  const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(u"TELMARO.MDB"_qs).toStdString());
+  // With the earlier editions of data/history, as ./run.sh and the package build it.
+  const mkdb::BuildResult built = mkdb::test::buildBundled(dir_->file(u"TELMARO.MDB"_qs).toStdString(), "ken_all.zip", true);
   QVERIFY2(!built.error, built.error ? built.error->c_str() : "");
   useDatabaseIn(dir_->path());
   F_setROMA(roma_, boxes_);
@@ -94,6 +96,13 @@ void AddressSearchWindowTest::decidedAddressIsPicked_data() {
   QTest::newRow("postal code") << u"1600022"_qs << u"160-0022"_qs << u"1600022"_qs;
   QTest::newRow("postal code, hyphen") << u"064-0820"_qs << u"064-0820"_qs << u"0640820"_qs;
   QTest::newRow("postal code, full width") << u"〒１６０－００２２"_qs << u"160-0022"_qs << u"1600022"_qs;
+  // A code retired with the 2025-11 edition: today's code for the office's address; and a ward
+  // abolished in 2024: the town's code under today's ward.
+  QTest::newRow("retired code") << u"〒003-8577"_qs << u"003-0003"_qs
+                                << u"この郵便番号は2025年11月版まで使われていました: 北海道札幌市白石区"
+                                   u"東札幌三条６丁目１－２０札幌白石第一生命ビルディング３Ｆ　ユアサ商事　株式会社　北海道支社"_qs;
+  QTest::newRow("old ward name") << u"静岡県浜松市中区元城町103-2"_qs << u"430-0946"_qs
+                                 << u"旧名称（2023年10月版まで）で読みました: 浜松市中区 → 浜松市中央区"_qs;
 }
 
 void AddressSearchWindowTest::decidedAddressIsPicked() {
