@@ -3,10 +3,12 @@
 // keys that copy its text.
 #include "UiTestSupport.h"
 
+#include "address/AddressAnswer.h"
 #include "refresh/DataEdition.h"
 #include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/OpenWindows.h"
+#include "ui/WindowFinding.h"
 #include "ui/Twips.h"
 
 #include <QFontInfo>
@@ -246,8 +248,8 @@ void HelpWindowTest::theSectionAfterThemKeepsTheirLayout() {
 }
 
 // The section quotes the window as it is: ④'s caption, the refresh command's and the batch
-// window's names in the context menus and on this window's buttons, and the note the title adds
-// to old data.
+// window's names in the context menus and on this window's buttons, the note the title adds
+// to old data, and what LblKN says of an old name and a retired code.
 void HelpWindowTest::theSectionNamesWhatTheWindowShows() {
   test::LoadedMain main;
   OpenWindows windows;
@@ -261,6 +263,24 @@ void HelpWindowTest::theSectionNamesWhatTheWindowShows() {
                                 u"「"_qs + help.BtnBatch->text() + u"」"_qs}) {
     QVERIFY2(guide.contains(quoted), qPrintable(quoted));
   }
+  // Its examples of an old name and a retired code are what LblKN shows for them (the latter's
+  // address cut short).
+  AddressAnswer renamed;
+  renamed.level = AddressLevel::Town;
+  renamed.reasons.add(AddressReason::OldName);
+  renamed.history = AddressHistory{AddressHistory::Kind::OldName, u"浜松市中区"_qs, u"浜松市中央区"_qs, u"2023-10-23"_qs};
+  AddressAnswer retired;
+  retired.level = AddressLevel::Retired;
+  retired.code = u"0030003"_qs;
+  retired.reasons.add(AddressReason::RetiredCode);
+  retired.history = AddressHistory{AddressHistory::Kind::RetiredCode, u"0038577"_qs,
+                                   u"北海道札幌市白石区東札幌三条６丁目１－２０"_qs, u"2025-11-26"_qs};
+  const QString oldName = u"例："_qs + windowFindingOf(renamed).finding.reading + u'\n';
+  QVERIFY2(guide.contains(oldName), qPrintable(oldName));
+  const QRegularExpressionMatch retiredExample = QRegularExpression(u"例：(この郵便番号は.+)…\n"_qs).match(guide);
+  QVERIFY(retiredExample.hasMatch());
+  const QString shown = windowFindingOf(retired).finding.reading;
+  QVERIFY2(shown.startsWith(retiredExample.captured(1)), qPrintable(shown));
 }
 
 void HelpWindowTest::theKeysCopyTheText_data() {
