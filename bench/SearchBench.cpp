@@ -81,6 +81,10 @@ const BenchCase kCases[] = {
     {"kana_partial_ｼﾝ", "KANA", "ｼﾝ", 2, 0, -1, ""},
     {"zip_prefix_160", "ZIP", "160", 1, 0, -1, ""},
     {"zip_exact_1600022", "ZIP", "1600022", 1, 0, -1, ""},
+    // A code retired with the 2025-11 edition (in a database built with data/history): the code
+    // search finds none, the address engine offers today's record, which is picked; the
+    // baseline runs the two queries the search runs (the code's, then the engine's records).
+    {"zip_retired_0038577", "ZIP", "0038577", 1, 0, -1, ""},
     {"city_札幌市中央区", "CIPYPULL", "札幌市中央区", 1, 1, 1, "札幌市中央区"},
     {"prefecture_東京都", "CIPYPULL", "市町村を選択してください", 1, 13, 0, "市町村を選択してください"},
     // Kanji keys: the time includes reading the leading names of an address; the baseline runs
@@ -254,8 +258,18 @@ std::vector<QueryText> queriesOf(const BenchCase& c) {
     const QString list = idListText(ids);
     return {buildRecordListQueryText(list, c.pref, c.city, QString::fromUtf8(c.cityText)), withoutRecords(names, list)};
   }
-  return {buildQueryText(QString::fromUtf8(c.mode), QString::fromUtf8(c.key), matchKindOf(c.option), c.pref, c.city,
-                         QString::fromUtf8(c.cityText))};
+  const QueryText code = buildQueryText(QString::fromUtf8(c.mode), key, matchKindOf(c.option), c.pref, c.city,
+                                       QString::fromUtf8(c.cityText));
+  if (QString::fromUtf8(c.mode) == u"ZIP" && key.size() == 7) {
+    // A whole code the data lacks: the engine's records for the address it last stood for.
+    const AddressAnswer answer = addressIndexOf(databasePathOf(c)).resolve(key);
+    std::vector<qint64> ids;
+    for (const AddressCandidate& candidate : answer.candidates) ids.push_back(candidate.id);
+    if (answer.level == AddressLevel::Retired && !ids.empty()) {
+      return {code, buildRecordListQueryText(idListText(ids), c.pref, c.city, QString::fromUtf8(c.cityText))};
+    }
+  }
+  return {code};
 }
 
 std::size_t sqliteReadAll(const QString& path, const std::vector<QueryText>& queries, bool checked = false) {
