@@ -1,8 +1,8 @@
-// Retired postal codes and former municipality names typed into the real window, over a small
-// database with the history of an earlier edition: today's records listed and the decided one
-// picked, its thirteen detail fields today's; LblKN saying what happened, cut where it reads
-// best, and the list's description saying it whole. Codes the data has and the first digits of
-// codes list what they always listed.
+// Retired postal codes and former municipality, ward and town names typed into the real window,
+// over a small database with the history of earlier editions: today's records listed and the
+// decided one picked, its thirteen detail fields today's; LblKN saying what happened, cut where
+// it reads best, and the list's description saying it whole. Codes the data has and the first
+// digits of codes list what they always listed.
 #include "UiTestSupport.h"
 #include "support/Fixtures.h"
 
@@ -27,7 +27,7 @@ using namespace telmaro;
 namespace {
 
 const QString kToday = QStringLiteral(
-    "INSERT INTO 県TBL VALUES (1,'北海道'),(22,'静岡県');"
+    "INSERT INTO 県TBL VALUES (1,'北海道'),(22,'静岡県'),(44,'大分県');"
     "INSERT INTO ZIPDATA VALUES"
     " (1,'0030003','北海道','札幌市白石区','東札幌三条',1104,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼｼﾛｲｼｸ','ﾋｶﾞｼｻｯﾎﾟﾛ3ｼﾞｮｳ',NULL,NULL,NULL,NULL),"
     " (2,'4300946','静岡県','浜松市中央区','元城町',22138,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾁｭｳｵｳｸ','ﾓﾄｼﾛﾁｮｳ',NULL,NULL,NULL,NULL),"
@@ -35,10 +35,13 @@ const QString kToday = QStringLiteral(
     " (4,'4320000','静岡県','浜松市浜名区',NULL,22139,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾊﾏﾅｸ',NULL,NULL,NULL,'以下に掲載がない場合','ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ'),"
     " (5,'4341111','静岡県','浜松市中央区','新町',22138,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾁｭｳｵｳｸ','ｼﾝﾏﾁ',NULL,NULL,NULL,NULL),"
     " (6,'4342222','静岡県','浜松市浜名区','新町',22139,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾊﾏﾅｸ','ｼﾝﾏﾁ',NULL,NULL,NULL,NULL),"
-    " (7,'4311305','静岡県','浜松市浜名区','細江町気賀',22139,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾊﾏﾅｸ','ﾎｿｴﾁｮｳｹｶﾞ',NULL,NULL,NULL,NULL);");
+    " (7,'4311305','静岡県','浜松市浜名区','細江町気賀',22139,'ｼｽﾞｵｶｹﾝ','ﾊﾏﾏﾂｼﾊﾏﾅｸ','ﾎｿｴﾁｮｳｹｶﾞ',NULL,NULL,NULL,NULL),"
+    " (8,'8701143','大分県','大分市','田尻',44201,'ｵｵｲﾀｹﾝ','ｵｵｲﾀｼ','ﾀｼﾞﾘ',NULL,NULL,NULL,NULL),"
+    " (9,'8701144','大分県','大分市','田尻西',44201,'ｵｵｲﾀｹﾝ','ｵｵｲﾀｼ','ﾀｼﾞﾘﾆｼ',NULL,NULL,NULL,NULL);");
 
-// The wards of 浜松市 as the edition of 2023-10 had them, an office's code retired with the
-// 2025-11 edition, and a town code of a ward whose town is in both new wards.
+// The wards of 浜松市 as the edition of 2023-10 had them, a town of 大分市 renamed since 2015-10,
+// an office's code retired with the 2025-11 edition, and a town code of a ward whose town is in
+// both new wards.
 const QString kHistory = QStringLiteral(
     "INSERT INTO HISTORY_EDITIONS VALUES ('2023-10-23','town','ken_all-2023-10.zip',1,'',7),"
     " ('2025-11-26','business','jigyosyo-2025-11.zip',1,'',1);"
@@ -46,6 +49,8 @@ const QString kHistory = QStringLiteral(
     " ('静岡県','浜松市中区','ﾊﾏﾏﾂｼﾅｶｸ',22131,'浜松市中央区',22138,2,'2023-10-23'),"
     " ('静岡県','浜松市北区','ﾊﾏﾏﾂｼｷﾀｸ',22135,'浜松市浜名区',22139,2,'2023-10-23'),"
     " ('静岡県','浜松市北区','ﾊﾏﾏﾂｼｷﾀｸ',22135,'浜松市中央区',22138,1,'2023-10-23');"
+    "INSERT INTO HISTORY_TOWNS VALUES ('大分県','大分市',44201,'大分市',44201,'田尻グリーンハイツ',NULL,'8701144',"
+    " '2015-10-26','大分市','田尻西','8701144');"
     "INSERT INTO HISTORY_CODES VALUES"
     " ('0038577','business','北海道','札幌市白石区',1104,'東札幌三条６丁目１－２０',NULL,'ﾎｯｶｲﾄﾞｳ','ｻｯﾎﾟﾛｼｼﾛｲｼｸ',NULL,"
     "  'ユアサ商事　株式会社　北海道支社','ﾕｱｻｼﾖｳｼﾞ ｶﾌﾞｼｷｶﾞｲｼﾔ ﾎﾂｶｲﾄﾞｳｼｼﾔ','2025-11-26','0030003'),"
@@ -183,25 +188,27 @@ void HistorySearchWindowTest::anOldNameListsTodaysRecord_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("code");   // today's, whose record the fields must show
   QTest::addColumn<QString>("written");  // the old name
-  QTest::addColumn<QString>("city");     // today's
+  QTest::addColumn<QString>("todayName");
   QTest::addColumn<QString>("said");     // LblKN and, whole, the description
   QTest::newRow("a renamed ward") << u"静岡県浜松市中区元城町103-2"_qs << u"4300946"_qs << u"浜松市中区"_qs
                                   << u"浜松市中央区"_qs << u"旧名称（2023年10月版まで）で読みました: 浜松市中区 → 浜松市中央区"_qs;
   QTest::newRow("a ward split over two") << u"浜松市北区細江町気賀"_qs << u"4311305"_qs << u"浜松市北区"_qs
                                          << u"浜松市浜名区"_qs << u"旧名称（2023年10月版まで）で読みました: 浜松市北区 → 浜松市浜名区"_qs;
+  QTest::newRow("a renamed town") << u"大分市田尻グリーンハイツ1-2"_qs << u"8701144"_qs << u"田尻グリーンハイツ"_qs
+                                  << u"田尻西"_qs << u"旧名称（2015年10月版まで）で読みました: 田尻グリーンハイツ → 田尻西"_qs;
 }
 
 void HistorySearchWindowTest::anOldNameListsTodaysRecord() {
   QFETCH(QString, text);
   QFETCH(QString, code);
   QFETCH(QString, written);
-  QFETCH(QString, city);
+  QFETCH(QString, todayName);
   QFETCH(QString, said);
   // The thirteen fields of today's record, as its own code shows them: today's name, never the old.
   enter(code, true);
   QCOMPARE(w().ListView1->rows().rowCount(), 1);
   const std::array<QString, 13> today = detailFields();
-  QVERIFY(std::any_of(today.begin(), today.end(), [&](const QString& f) { return f.contains(city); }));
+  QVERIFY(std::any_of(today.begin(), today.end(), [&](const QString& f) { return f.contains(todayName); }));
   QVERIFY(std::none_of(today.begin(), today.end(), [&](const QString& f) { return f.contains(written); }));
 
   enter(text, false);
@@ -211,7 +218,7 @@ void HistorySearchWindowTest::anOldNameListsTodaysRecord() {
   QCOMPARE(w().LblKN->text(), said);
   // Cut in the middle when it does not fit: the old name's mark and today's name stay in sight.
   const QString shown = label()->shownText();
-  QVERIFY2(shown.startsWith(u"旧名称（20"_qs) && shown.endsWith(said.right(6)), qPrintable(shown));
+  QVERIFY2(shown.startsWith(u"旧名称（20"_qs) && shown.endsWith(todayName), qPrintable(shown));
   verifyShownInTheLabel();
   QCOMPARE(w().ListView1->descriptionText(), w().ListView1->countText() + u'。' + said);
   QVERIFY(boxes_.shown.isEmpty());
