@@ -202,14 +202,14 @@ constexpr QStringView kReadingPart[] = {
     u"       例：〒160-0023 は住所と合いません",
 };
 
-// Addresses under a former municipality or ward name, and postal codes no longer in use.
+// Addresses under a former municipality, ward or town name, and postal codes no longer in use.
 constexpr QStringView kHistoryPart[] = {
     u"　",
-    u" 10.以前の市区町村名と 使われなくなった郵便番号",
+    u" 10.以前の地名と 使われなくなった郵便番号",
     u"   ・郵便番号データには 日本郵便の以前の版にあって 今の版にない名前と郵便番号も",
     u"     入っています（データを更新しても 残ります）。",
-    u"   ・合併や区の再編で変わる前の 市区町村名や区の名前で書いた住所も 今の名前で読んで",
-    u"     郵便番号を探します。入力欄の上に 以前の名前と今の名前を表示します。",
+    u"   ・合併や区の再編、町名の変更の前の 市区町村名、区の名前、町域名で書いた住所も",
+    u"     今の名前で読んで 郵便番号を探します。入力欄の上に 以前の名前と今の名前を表示します。",
     u"       例：旧名称（2023年10月版まで）で読みました: 浜松市中区 → 浜松市中央区",
     u"   ・今は使われていない郵便番号を入力すると その郵便番号が最後に使われていた住所の",
     u"     今の行を表示します。今の郵便番号が１つに決まるときは その行を選んで 下に表示し",
