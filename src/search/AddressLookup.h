@@ -1,6 +1,7 @@
 // What the search asks of the address engine for a kanji key, or for a whole postal code the
-// database has no record of: the records the engine offers, the one it decides on, and how it
-// read the text. The engine lives above this layer; the window hands the search an implementation.
+// code search found no record for: the records the engine offers, the one it decides on, and how
+// it read the text. The engine lives above this layer; the window hands the search an
+// implementation.
 #pragma once
 
 #include <QString>

@@ -137,9 +137,10 @@ void SearchRun::F_SERTCH(const QString& key) {
   }
   std::optional<RowLoad> load = run(query);
   if (!load) return;
-  // A whole code the data lacks may be one an earlier edition had: the engine then offers today's
-  // records for the address it last stood for, and says so. A code the data has is never asked
-  // about, nor one whose records were only left out for a Null (their box says why).
+  // A whole code the search found nothing for may be one an earlier edition had: the engine then
+  // offers today's records for the address it last stood for, and says so. A code with records
+  // is never asked about, nor one whose records were only left out for a Null (their box says
+  // why); one the pick lists left out is, and the same lists leave out the engine's records.
   const bool wholeCode = mode == u"ZIP" && key.size() == 7 && isNumericText(key);
   if (wholeCode && address_ && load->rows.empty() && load->nullRows == 0) {
     finding = address_->find(settings_.databasePath(), key);

@@ -46,8 +46,8 @@ WindowFinding windowFindingOf(const AddressAnswer& answer) {
   }
   finding.reasons = addressReasonsLine(answer);
   if (answer.reasons.has(AddressReason::OldName)) {
-    // The reading's municipality is both names already (浜松市中区→浜松市中央区); in the little
-    // room of LblKN the reasons say them with the edition, which the reading lacks.
+    // The reading names both already (浜松市中区→浜松市中央区); in the little room of LblKN the
+    // reasons say them with the edition, which the reading lacks.
     finding.reading = addressReasonsShortLine(answer);
     return shown;
   }

@@ -24,9 +24,9 @@ struct WindowFinding {
 //    until its last edition, and the address it last stood for (「この郵便番号は2025年11月版まで
 //    使われていました: 北海道札幌市白石区…」), then any other reason, and that today's code is not
 //    decided when the records offered leave it open; the reading is cut at its end;
-//  - an address read by a former name of its municipality or ward: the reading is the reasons
-//    in a few words, which name the old name, today's and the edition (「旧名称（2023年10月版まで）
-//    で読みました: 浜松市中区 → 浜松市中央区」);
+//  - an address read by a former name of its municipality, ward or town: the reading is the
+//    reasons in a few words, which name the old name, today's and the edition (「旧名称（2023年
+//    10月版まで）で読みました: 浜松市中区 → 浜松市中央区」);
 //  - any other answer: the reading as the engine read the text, shown when it tells more than
 //    the name typed (a chome, what follows the town, a level below the town's, or a reason),
 //    with the reasons in a few words after it.
