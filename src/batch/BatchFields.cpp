@@ -24,6 +24,7 @@ constexpr std::array<BatchFieldName, kBatchFieldCount> kFields = {{
     {BatchField::Candidates, "candidates", "候補数"},
     {BatchField::Reasons, "reasons", "判定理由"},
     {BatchField::Normalized, "normalized", "住所(正規化)"},
+    {BatchField::History, "history", "旧名称・旧番号"},
 }};
 
 constexpr bool inTheEnumsOrder() {
@@ -92,6 +93,9 @@ QString batchFieldText(const BatchOutcome& o, BatchField field) {
       return o.verdict == BatchVerdict::Chosen ? QString() : o.reasons.names().join(u',');
     case BatchField::Normalized:
       return o.verdict == BatchVerdict::Chosen ? QString() : o.normalized;
+    case BatchField::History:
+      return o.verdict == BatchVerdict::Chosen || !o.history ? QString()
+                                                             : o.history->written + u' ' + o.history->lastEdition;
   }
   return QString();
 }

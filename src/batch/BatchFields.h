@@ -15,9 +15,9 @@ namespace telmaro {
 struct BatchOutcome;
 
 enum class BatchField {
-  Code, CodeHyphen, Address, Prefecture, City, Town, Business, Kana, Level, Candidates, Reasons, Normalized
+  Code, CodeHyphen, Address, Prefecture, City, Town, Business, Kana, Level, Candidates, Reasons, Normalized, History
 };
-inline constexpr std::size_t kBatchFieldCount = std::size_t(BatchField::Normalized) + 1;
+inline constexpr std::size_t kBatchFieldCount = std::size_t(BatchField::History) + 1;
 
 struct BatchFieldName {
   BatchField field;
@@ -55,6 +55,9 @@ std::optional<std::vector<BatchField>> parseBatchFields(QStringView list, QStrin
 //   reasons      the engine's reasons, their names joined by "," ("town-not-found,near-town")
 //   normalized   the address in one standard form (prefecture, municipality and town as the data
 //                writes them, the chome and block numbers as Japan Post does, the rest as written)
+//   history      what an earlier edition had that the cell was read by, a blank, and the date of
+//                the last edition that had it: the former municipality or ward name
+//                ("浜松市中区 2023-10-23"), or the retired postal code ("0038577 2025-11-28")
 // A field the outcome does not decide is empty (see BatchOutcome).
 QString batchFieldText(const BatchOutcome& outcome, BatchField field);
 

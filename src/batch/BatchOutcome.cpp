@@ -55,6 +55,7 @@ BatchOutcome batchOutcome(const AddressAnswer& answer, bool asciiNumbers) {
   BatchOutcome o = answer.level == AddressLevel::Code ? codeOutcome(answer) : addressOutcome(answer);
   o.reasons = answer.reasons;
   o.normalized = normalizedAddress(answer, asciiNumbers);
+  o.history = answer.history;
   return o;
 }
 

@@ -35,6 +35,7 @@ struct BatchOutcome {
   bool addressDecided = false;     // address, town and kana are written
   AddressReasons reasons;          // the engine's reasons
   QString normalized;              // the engine's address in its standard form (normalizedAddress)
+  std::optional<AddressHistory> history;  // the old name or retired code the cell was read by
 
   // True for the outcomes that need a person's look.
   bool needsLook() const {

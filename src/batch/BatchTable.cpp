@@ -92,7 +92,7 @@ std::array<int, kAddressReasonCount> BatchTable::reasonCounts() const {
   return counts;
 }
 
-BatchOutcome BatchTable::outcome(int r, bool withNormalized) const {
+BatchOutcome BatchTable::outcome(int r, bool askAgain) const {
   const BatchRow& row = rows_[std::size_t(r)];
   BatchOutcome o;
   if (row.verdict == BatchVerdict::Chosen) {
@@ -108,9 +108,11 @@ BatchOutcome BatchTable::outcome(int r, bool withNormalized) const {
     o.addressDecided = row.decided & kAddress;
   }
   o.reasons = row.reasons;
-  if (withNormalized && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
+  if (askAgain && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
     const QString name = columns_.name >= 0 ? input_->cell(r, columns_.name) : QString();
-    o.normalized = normalizedAddress(resolve_(input_->cell(r, columns_.address), name), false);
+    const AddressAnswer answer = resolve_(input_->cell(r, columns_.address), name);
+    o.normalized = normalizedAddress(answer, false);
+    o.history = answer.history;
   }
   return o;
 }
@@ -121,7 +123,7 @@ QString BatchTable::fieldText(int r, BatchField field) const {
     case BatchRowKind::Header:
       return batchFieldHeader(field);
     case BatchRowKind::Converted:
-      return batchFieldText(outcome(r, field == BatchField::Normalized), field);
+      return batchFieldText(outcome(r, field == BatchField::Normalized || field == BatchField::History), field);
     case BatchRowKind::Faulty:
       // Shown in the preview; a saved or copied faulty row gets nothing added.
       return field == BatchField::Level ? QStringLiteral("error") : QString();
@@ -133,8 +135,10 @@ QString BatchTable::fieldText(int r, BatchField field) const {
 void BatchTable::addedCells(int r, std::span<const BatchField> fields, std::vector<QString>& cells) const {
   // A converted row's outcome is made once for all its fields, not once a field.
   if (rows_[std::size_t(r)].kind == BatchRowKind::Converted) {
-    const bool normalized = std::find(fields.begin(), fields.end(), BatchField::Normalized) != fields.end();
-    batchFieldTexts(outcome(r, normalized), fields, cells);
+    const bool again = std::any_of(fields.begin(), fields.end(), [](BatchField f) {
+      return f == BatchField::Normalized || f == BatchField::History;
+    });
+    batchFieldTexts(outcome(r, again), fields, cells);
     return;
   }
   cells.clear();

@@ -190,6 +190,48 @@ TEST(BatchTable, ANameColumnDecidesOfficesAndTheirRowsSaySo) {
   EXPECT_EQ(table.fieldText(2, BatchField::Business), "東京都庁");
 }
 
+// Cells read by what an earlier edition had: an old municipality name and a retired postal code
+// get today's code where the data decides it, their reasons counted for the filter, and the
+// history field names what was written with its last edition; a person's choice drops it.
+TEST(BatchTable, OldNamesAndRetiredCodesSayWhatTheyWereReadBy) {
+  test::ScriptedEngine e = engine();
+  const AddressCandidate motoshiro = townRecord(5, "4300946", "静岡県", "浜松市中央区", "元城町");
+  AddressAnswer oldName = answer(AddressLevel::Town, {motoshiro}, true);
+  oldName.reasons.add(AddressReason::OldName);
+  oldName.history = AddressHistory{AddressHistory::Kind::OldName, QStringLiteral("浜松市中区"),
+                                   QStringLiteral("浜松市中央区"), QStringLiteral("2023-10-23")};
+  AddressAnswer retired = answer(AddressLevel::Retired, {kOdori, kOdori2}, false);
+  retired.reasons.add(AddressReason::RetiredCode);
+  retired.history = AddressHistory{AddressHistory::Kind::RetiredCode, QStringLiteral("0608799"),
+                                   QStringLiteral("北海道札幌市中央区大通西"), QStringLiteral("2025-11-26")};
+  e.answers.insert(QStringLiteral("静岡県浜松市中区元城町103-2"), oldName);
+  e.answers.insert(QStringLiteral("060-8799"), retired);
+
+  BatchTable table;
+  table.setInput(readBatchInput("静岡県浜松市中区元城町103-2\n060-8799\n新宿区西新宿2-8-1\n", {}));
+  table.setResolver(e.resolver());
+  table.beginRun({0, -1, false});
+  std::atomic<bool> cancel{false};
+  convertBatch(*table.input(), {0, -1, false}, e.resolver(), cancel,
+               [&](BatchChunk&& chunk) { table.apply(std::move(chunk)); });
+  const std::vector<BatchField> fields = {BatchField::CodeHyphen, BatchField::Level, BatchField::Reasons,
+                                          BatchField::History};
+  EXPECT_EQ(table.tabSeparated(fields).toStdString(),
+            "静岡県浜松市中区元城町103-2\t430-0946\ttown\told-name\t浜松市中区 2023-10-23\n"
+            "060-8799\t\tretired\tretired-code\t0608799 2025-11-26\n"
+            "新宿区西新宿2-8-1\t160-0023\ttown\t\t\n");
+  EXPECT_EQ(table.fieldText(1, BatchField::History), "0608799 2025-11-26");
+  EXPECT_EQ(table.row(0).verdict, BatchVerdict::Decided);
+  EXPECT_EQ(table.row(1).verdict, BatchVerdict::Several);
+  const auto reasons = table.reasonCounts();
+  EXPECT_EQ(reasons[std::size_t(AddressReason::OldName)], 1);
+  EXPECT_EQ(reasons[std::size_t(AddressReason::RetiredCode)], 1);
+  EXPECT_EQ(batchFieldHeader(BatchField::History), QStringLiteral("旧名称・旧番号"));
+
+  table.choose(1, kOdori2);
+  EXPECT_EQ(table.fieldText(1, BatchField::History), "");
+}
+
 TEST(BatchTable, AStoppedRunLeavesTheRestPending) {
   const test::ScriptedEngine e = engine();
   BatchTable table;

@@ -296,6 +296,41 @@ TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header"}, list).out, r.out);
 }
 
+// The whole country's database with the bundled earlier editions' history.
+const QString& withHistory() {
+  static TempDir dir;
+  static const QString path = [] {
+    const mkdb::BuildResult built = mkdb::test::buildBundled(dir.file("TELMARO.MDB").toStdString(), "ken_all.zip", true);
+    if (built.error) {
+      std::fprintf(stderr, "cannot build the database with history: %s\n", built.error->c_str());
+      std::abort();
+    }
+    return dir.file("TELMARO.MDB");
+  }();
+  return path;
+}
+
+// A list of addresses written years ago: a ward abolished in 2024, a town merged into a new city,
+// a business office's retired code; each gets today's code where today's data decides it, the
+// reason, and with --add history what it was read by and the last edition that had it.
+TEST(LookupProgram, AnOldListGetsTodaysCodesAndSaysWhatWasOld) {
+  const QByteArray list =
+      "住所\r\n静岡県浜松市中区元城町103-2\r\n福岡県筑紫郡那珂川町西隈1丁目\r\n003-8577\r\n"
+      "東京都新宿区西新宿2-8-1\r\n";
+  const CommandRun r = lookup({"--db", withHistory(), "--csv", "--header", "--add", "code-hyphen,level,reasons,history"},
+                              list);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(r.out).toStdString(),
+            "住所,郵便番号,判定,判定理由,旧名称・旧番号\r\n"
+            "静岡県浜松市中区元城町103-2,430-0946,town,old-name,浜松市中区 2023-10-23\r\n"
+            "福岡県筑紫郡那珂川町西隈1丁目,811-1242,town,old-name,筑紫郡那珂川町 2015-10-26\r\n"
+            "003-8577,003-0003,retired,retired-code,0038577 2025-11-26\r\n"
+            "東京都新宿区西新宿2-8-1,160-0023,town,,\r\n");
+  // Without the history, the retired code reads as nothing and the field stays empty.
+  const CommandRun today = lookup({"--db", wholeCountry(), "--csv", "--header", "--add", "code-hyphen,level,history"}, list);
+  EXPECT_EQ(linesOf(today.out).at(3).toStdString(), "003-8577,,none,\r");
+}
+
 // Business offices by their names over real records: a name written after or before the address,
 // or given in a list's own cell (--name-column), decides the office whose name and address both
 // fit, and --add business names it; a name several offices share decides none of them; a name
