@@ -18,6 +18,11 @@ constexpr const char* kEnglish =
     "A name written before or after the address, as in\n"
     "東京都庁 東京都新宿区西新宿2-8-1, is compared with the business offices at\n"
     "the address: an office whose name and address both fit gets its own code.\n"
+    "When the database holds Japan Post's earlier editions (as the bundled one\n"
+    "does), an address under a former municipality or ward name\n"
+    "(静岡県浜松市中区..., 兵庫県篠山市...) is read under today's name, and a\n"
+    "postal code that only an earlier edition had answers with today's records\n"
+    "for the address it last stood for.\n"
     "With --csv, a whole list: each record of a CSV file gets the postal code\n"
     "and address of its address or postal code cell added.\n"
     "\n"
@@ -64,7 +69,9 @@ constexpr const char* kEnglish =
     "             the note), prefecture, city, town, business (the business\n"
     "             office's name, when the code is one's), kana, level,\n"
     "             candidates (how many), reasons (why no code, or why to look:\n"
-    "             see below) and normalized (the address in one standard form);\n"
+    "             see below), normalized (the address in one standard form) and\n"
+    "             history (the former name or retired code the cell was read by,\n"
+    "             a blank and the last edition that had it: 浜松市中区 2023-10-23);\n"
     "             by default code-hyphen,address,level\n"
     "  --encoding auto|utf-8|cp932\n"
     "             the input's encoding: UTF-8 (with or without a byte-order mark)\n"
@@ -93,7 +100,8 @@ constexpr const char* kEnglish =
     "     \"candidates\": [{\"code\": \"0640820\", \"prefecture\": \"北海道\",\n"
     "                     \"city\": \"札幌市中央区\", \"town\": \"大通西\",\n"
     "                     \"note\": \"（２０～２８丁目）\", \"business\": null}],\n"
-    "     \"reasons\": [], \"normalized\": \"北海道札幌市中央区大通西２５丁目３－１\"}\n"
+    "     \"reasons\": [], \"normalized\": \"北海道札幌市中央区大通西２５丁目３－１\",\n"
+    "     \"history\": null}\n"
     "  (on one line). \"code\" is null when the data decides no code. \"read\" is\n"
     "  how the text was read, each part as the database writes it (\"\" when the\n"
     "  text did not give it), with the postal code written in the text (null\n"
@@ -102,7 +110,12 @@ constexpr const char* kEnglish =
     "  town record. \"normalized\" is the address in one standard form (the\n"
     "  prefecture, municipality and town as the data writes them, the chome and\n"
     "  block numbers as Japan Post does, then the rest as written), \"\" when\n"
-    "  the town was not read for sure.\n"
+    "  the town was not read for sure. \"history\" is null unless the text was\n"
+    "  read by what an earlier edition had: a former name as {\"kind\":\n"
+    "  \"old-name\", \"written\": \"浜松市中区\", \"today\": \"浜松市中央区\",\n"
+    "  \"last_edition\": \"2023-10-23\"}, a retired code as {\"kind\":\n"
+    "  \"retired-code\", \"written\": \"0038577\", \"last_address\": \"...\",\n"
+    "  \"last_edition\": \"2025-11-26\"}.\n"
     "\n"
     "  The reasons say what kept the data from deciding a code, or why an answer\n"
     "  wants a look: town-not-found (the code is the municipality's catch-all\n"
@@ -111,10 +124,15 @@ constexpr const char* kEnglish =
     "  chome-outside-notes, banchi-outside-notes, numbers-needed, unread-note,\n"
     "  text-after-address, several-offices (the name names offices at the\n"
     "  address with several codes: the town's code); or what decided it:\n"
-    "  name-matched (a business office by the name with its address).\n"
+    "  name-matched (a business office by the name with its address). Read by\n"
+    "  an earlier edition: old-name (a former municipality or ward name, read\n"
+    "  as today's) and retired-code (a postal code only an earlier edition had:\n"
+    "  today's records for its last address, its code decided only where\n"
+    "  today's data decides that address).\n"
     "\n"
     "  The level says how far the data took the text: code (the text is a\n"
-    "  postal code), business (a business office's own code), building (a floor\n"
+    "  postal code), retired (the text is a retired postal code), business (a\n"
+    "  business office's own code), building (a floor\n"
     "  of a building with codes of its own), chome, banchi, town, city,\n"
     "  prefecture, or none (nothing read).\n"
     "\n"
@@ -158,6 +176,10 @@ TEXT の一つずつが問い合わせです。TEXT がないときは、標準�
 住所の前や後に書いた名称 (東京都庁 東京都新宿区西新宿2-8-1) は、その住所の
 事業所の名前と照らし合わせます。名前と住所がともに合う事業所には、
 その事業所の個別の郵便番号を答えます。
+データベースが日本郵便の以前の版を持つとき (同梱のものは持ちます) は、以前の
+市区町村名や区の名前で書いた住所 (静岡県浜松市中区...、兵庫県篠山市...) を
+今の名前で読み、以前の版にだけあった郵便番号には、その番号が最後に指していた
+住所の今のレコードを答えます。
 --csv のときは一覧全体を読み、CSV ファイルの各レコードに、
 その住所または郵便番号のセルの郵便番号と住所を加えます。
 
@@ -202,8 +224,9 @@ CSV のオプション (--csv とともに):
              town、business (郵便番号が事業所のものであるときの事業所名)、
              kana、level、candidates (候補の数)、reasons (郵便番号を
              決めなかった理由など。下記)、normalized (一つの決まった書き方の
-             住所) を、コンマで区切って並べます。既定は code-hyphen,address,level
-             です
+             住所)、history (そのセルを読んだ以前の名前か廃止された郵便番号と、
+             それがあった最後の版の日付: 浜松市中区 2023-10-23) を、コンマで
+             区切って並べます。既定は code-hyphen,address,level です
   --encoding auto|utf-8|cp932
              入力の文字コード: UTF-8 (バイト順マークの有無を問いません)、
              コードページ 932 (日本の表計算ソフトが CSV を保存する Shift_JIS)、
@@ -229,7 +252,8 @@ CSV のオプション (--csv とともに):
      "candidates": [{"code": "0640820", "prefecture": "北海道",
                      "city": "札幌市中央区", "town": "大通西",
                      "note": "（２０～２８丁目）", "business": null}],
-     "reasons": [], "normalized": "北海道札幌市中央区大通西２５丁目３－１"}
+     "reasons": [], "normalized": "北海道札幌市中央区大通西２５丁目３－１",
+     "history": null}
   (実際は一行)。データが郵便番号を決めないとき "code" は null です。
   "read" はテキストの読み方で、各部分はデータベースの書き方のとおり
   (テキストになければ "") です。テキストに書かれた郵便番号 (なければ null)
@@ -237,7 +261,11 @@ CSV のオプション (--csv とともに):
   "business" は事業所の名前 (町域のレコードでは null) です。"normalized" は
   一つの決まった書き方の住所 (データの書き方の都道府県、市区町村、町域、
   日本郵便の書き方の丁目と番地、その後は書かれたとおり) で、町域を確かに
-  読めなかったときは "" です。
+  読めなかったときは "" です。"history" は、以前の版にあったもので読んだ
+  ときのほかは null です。以前の名前は {"kind": "old-name", "written":
+  "浜松市中区", "today": "浜松市中央区", "last_edition": "2023-10-23"}、
+  廃止された郵便番号は {"kind": "retired-code", "written": "0038577",
+  "last_address": "...", "last_edition": "2025-11-26"} です。
 
   理由は、データが郵便番号を決められなかったわけや、確かめたほうがよいわけを
   示します: town-not-found (郵便番号は市区町村の「以下に掲載がない場合」)、
@@ -246,10 +274,13 @@ CSV のオプション (--csv とともに):
   banchi-outside-notes、numbers-needed、unread-note、text-after-address、
   several-offices (その名称の事業所がその住所にいくつもあって郵便番号が
   一つに決まらないため、町域の郵便番号)。郵便番号を決めたわけも示します:
-  name-matched (住所とともに書いた名称で事業所に決めた)。
+  name-matched (住所とともに書いた名称で事業所に決めた)。以前の版で読んだ
+  わけも示します: old-name (以前の市区町村名や区の名前を今の名前で読んだ)、
+  retired-code (以前の版にだけあった郵便番号。最後に指していた住所の今の
+  レコードを示し、今のデータがその住所の番号を決めるときだけ決めます)。
 
   レベルは、データがテキストをどこまで読めたかを示します: code (テキストが
-  郵便番号)、business (事業所の個別の番号)、building (専用の番号を持つ
+  郵便番号)、retired (テキストが廃止された郵便番号)、business (事業所の個別の番号)、building (専用の番号を持つ
   建物の階)、chome、banchi、town、city、prefecture、none (何も読めない)。
 
   --csv のときは、どのレコードも元のとおりバイト単位で、同じ順序と文字コード
