@@ -215,6 +215,8 @@ constexpr QStringView kHistoryPart[] = {
     u"     今の行を表示します。今の郵便番号が１つに決まるときは その行を選んで 下に表示し",
     u"     決まらないときは 候補を並べます。入力欄の上には 最後の版と住所を表示します。",
     u"       例：この郵便番号は2025年11月版まで使われていました: 北海道札幌市白石区…",
+    u"   ・一括変換では そのような行を「理由で絞り込み」で選んで表示できます。追加する項目",
+    u"     「旧名称・旧番号」には 読んだ以前の名前か郵便番号と その最後の版の日付が入ります。",
 };
 
 const std::span<const QStringView> kGuideParts[] = {kSearchBoxPart, kKanjiPart,   kRefreshPart, kTitlePart,
