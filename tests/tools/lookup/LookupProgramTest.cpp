@@ -112,9 +112,9 @@ TEST(LookupProgram, WrongArgumentsExitWithTwoBeforeAnyDatabase) {
       {{"--csv", "--name-column=-1"}, "telmaro-lookup: --name-column needs a cell number from 1 to 16384, not \"-1\"\n"},
       {{"--csv", "--column=2", "--name-column", "2"}, "telmaro-lookup: --name-column names the cell of --column\n"},
       {{"--csv", "--add", ""}, "telmaro-lookup: --add needs a list of fields (code, code-hyphen, address, "
-                               "prefecture, city, town, business, kana, level, candidates, reasons, normalized)\n"},
+                               "prefecture, city, town, business, kana, level, candidates, reasons, normalized, history)\n"},
       {{"--csv", "--add=code,zip"}, "telmaro-lookup: --add: no field zip (code, code-hyphen, address, prefecture, "
-                                    "city, town, business, kana, level, candidates, reasons, normalized)\n"},
+                                    "city, town, business, kana, level, candidates, reasons, normalized, history)\n"},
       {{"--csv", "--encoding", "sjis"}, "telmaro-lookup: --encoding needs auto, utf-8 or cp932, not \"sjis\"\n"},
   };
   for (const Case& c : cases) {
