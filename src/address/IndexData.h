@@ -66,6 +66,7 @@ struct Municipality {
   std::u16string group;                 // the city its wards share (札幌市), 東京都 for Tokyo's wards; else empty
   bool directions = false;              // some town has Kyoto street directions
   bool offices = false;                 // some business office's address is keyed in it
+  std::uint64_t formerTownLengths = 0;  // bit k: a former town key of k characters in it
 };
 
 // A town: the records of one municipality whose town names compare equal, with their notes.

@@ -799,11 +799,17 @@ void Resolver::noteTextAfter(const TownHit& hit, const TownResult& result) {
 
 bool Resolver::formerTownAnswer(const MuniReading& reading, std::size_t after, std::size_t minLength) {
   if (d_.formerTowns.empty() || after >= s_.size()) return false;
-  const PrefixHashes ph(s_.substr(after), d_.longestFormerTown);
+  // Most municipalities have no former town, and few one as long as the text's town.
+  std::uint64_t lengths = 0;
+  for (std::uint32_t m : reading.munis) lengths |= d_.munis[m].formerTownLengths;
+  if (minLength < 64) lengths &= ~((std::uint64_t(1) << minLength) - 1);
+  if (!lengths) return false;
+  const std::size_t longest = lengths >> 63 ? d_.longestFormerTown : std::size_t(63 - __builtin_clzll(lengths));
+  const PrefixHashes ph(s_.substr(after), longest);
   std::pmr::vector<std::uint32_t> found(&arena_);
   std::size_t length = 0;
   for (std::size_t k = ph.size; k >= minLength && k >= 1 && found.empty(); --k) {
-    if (!ph.worthProbing(k, d_.formerTownLengths) || !boundaryAt(after + k)) continue;
+    if (!ph.worthProbing(k, lengths) || !boundaryAt(after + k)) continue;
     for (std::uint32_t m : reading.munis) {
       d_.formerTownKeys.forEach(d_.formerTownKeys.find(m, ph.h[k], s_.substr(after, k)), [&](std::uint32_t t) {
         found.push_back(t);
