@@ -38,9 +38,12 @@ void BatchTableModel::reload() {
 
 bool BatchTableModel::needsLook(const BatchRow& row) {
   if (row.kind == BatchRowKind::Faulty) return true;
-  return row.kind == BatchRowKind::Converted &&
-         (row.verdict == BatchVerdict::Several || row.verdict == BatchVerdict::NotFound ||
-          row.verdict == BatchVerdict::Unsure);
+  if (row.kind != BatchRowKind::Converted || row.verdict == BatchVerdict::Chosen) return false;
+  // A row read by a former name or a retired code has an address of the past, its code decided
+  // or not: the list wants it brought up to date.
+  return row.verdict == BatchVerdict::Several || row.verdict == BatchVerdict::NotFound ||
+         row.verdict == BatchVerdict::Unsure || row.reasons.has(AddressReason::OldName) ||
+         row.reasons.has(AddressReason::RetiredCode);
 }
 
 bool BatchTableModel::wanted(const BatchRow& row) const {

@@ -28,8 +28,8 @@ class BatchTableModel : public QAbstractTableModel {
   // The added fields shown after the cells.
   void setFields(std::vector<BatchField> fields);
 
-  // Shows only the rows that need a person's look (several candidates, nothing found, a fault),
-  // or every row.
+  // Shows only the rows that need a person's look (several candidates, nothing found, a fault,
+  // an address read by a former name or a retired code), or every row.
   void setNeedsLookOnly(bool only);
   bool needsLookOnly() const { return needsLookOnly_; }
   // Shows only the rows whose answer gives reason (with needsLookOnly, only those of them that

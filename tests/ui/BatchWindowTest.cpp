@@ -79,6 +79,7 @@ class BatchWindowTest : public QObject {
   void pastedBlockIsConvertedAndCopiedBack();
   void fieldsChangeTheColumnsAndTheCopy();
   void filterShowsRowsToLookAtAndAChoiceIsKept();
+  void rowsReadByFormerNamesAreAmongThoseToLookAt();
   void openedFileIsSavedInItsOwnFormOrForSpreadsheets();
   void theInputFileIsReplacedOnlyAfterAYes();
   void droppedFileOpens();
@@ -116,6 +117,10 @@ void BatchWindowTest::init() {
   AddressAnswer byName = answer(AddressLevel::Business, {kOffice, kShinjuku}, true);
   byName.reasons.add(AddressReason::NameMatched);
   engine_.answers.insert(test::named(u"新宿区西新宿2-8-1", u"東京都庁"), byName);
+  // Under a former name, decided.
+  AddressAnswer oldName = answer(AddressLevel::Town, {kShinjuku}, true);
+  oldName.reasons.add(AddressReason::OldName);
+  engine_.answers.insert(QStringLiteral("淀橋区西新宿2-8-1"), oldName);
   boxes_ = test::ScriptedBoxes();
   files_ = ScriptedFiles();
   clipboard_.texts.clear();
@@ -233,6 +238,25 @@ void BatchWindowTest::filterShowsRowsToLookAtAndAChoiceIsKept() {
   w().chooseFor(3);
   QCOMPARE(boxes_.oks.size(), 1);
   QVERIFY(boxes_.oks[0].contains(QStringLiteral("候補がありません")));
+}
+
+// A row read by a former name keeps its decided code and colour, but is among the rows to look
+// at, and its reason is one to filter by.
+void BatchWindowTest::rowsReadByFormerNamesAreAmongThoseToLookAt() {
+  runWith([&] { w().pasteText(QStringLiteral("新宿区西新宿2-8-1\n淀橋区西新宿2-8-1\n大通西\n")); });
+  BatchTableModel& m = *w().model();
+  QCOMPARE(m.data(m.index(1, BatchTableModel::kStatusColumn)).toString(), QStringLiteral("決定"));
+  w().chkNeedsLook->click();
+  QCOMPARE(m.rowCount(), 2);
+  QCOMPARE(m.tableRow(0), 1);
+  QCOMPARE(m.tableRow(1), 2);
+  w().chkNeedsLook->click();
+  QCOMPARE(w().cmbReason->count(), 2);
+  QCOMPARE(w().cmbReason->itemText(1), QStringLiteral("旧名称で読みました（1 行）"));
+  w().cmbReason->setCurrentIndex(1);
+  emit w().cmbReason->activated(1);
+  QCOMPARE(m.rowCount(), 1);
+  QCOMPARE(m.tableRow(0), 1);
 }
 
 void BatchWindowTest::openedFileIsSavedInItsOwnFormOrForSpreadsheets() {
