@@ -53,15 +53,7 @@ TEST(AddressFormerNames, OldNamesAndRetiredCodesOfTheRealEditions) {
            Earlier{u"0382805", L::Retired, "-", "retired-code", "0383100"},
        }) {
     const AddressAnswer a = index.resolve(QStringView(c.text));
-    const std::string input = QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(a.level, c.level) << input << " → " << describe(a);
-    EXPECT_EQ(codeOf(a), c.code) << input << " → " << describe(a);
-    EXPECT_EQ(a.reasons.names().join(u',').toStdString(), c.reasons) << input << " → " << describe(a);
-    if (a.code) {
-      ASSERT_FALSE(a.candidates.empty()) << input;
-      EXPECT_EQ(a.candidates.front().code, *a.code) << input;
-    }
-    if (c.offered) EXPECT_TRUE(offers(a, c.offered)) << input << " → " << describe(a) << " lacks " << c.offered;
+    expectAnswer(a, QString::fromUtf16(c.text).toStdString(), c.level, c.code, c.reasons, c.offered);
   }
 }
 

@@ -76,6 +76,20 @@ inline bool offers(const AddressAnswer& a, const char* code) {
                      [&](const AddressCandidate& c) { return c.code == QLatin1String(code); });
 }
 
+// Checks one answer for input: its level, its code ("-": none), its reasons' names joined by ",",
+// the decided code first among the candidates, and offered (when given) among them.
+inline void expectAnswer(const AddressAnswer& a, const std::string& input, AddressLevel level, const char* code,
+                         const char* reasons, const char* offered) {
+  EXPECT_EQ(a.level, level) << input << " → " << describe(a);
+  EXPECT_EQ(codeOf(a), code) << input << " → " << describe(a);
+  EXPECT_EQ(a.reasons.names().join(u',').toStdString(), reasons) << input << " → " << describe(a);
+  if (a.code) {
+    ASSERT_FALSE(a.candidates.empty()) << input;
+    EXPECT_EQ(a.candidates.front().code, *a.code) << input << ": the decided code comes first";
+  }
+  if (offered) EXPECT_TRUE(offers(a, offered)) << input << " → " << describe(a) << " lacks " << offered;
+}
+
 struct Case {
   const char16_t* text;
   AddressLevel level;

@@ -50,17 +50,21 @@ QStringList linesOf(const QByteArray& out) {
   return lines;
 }
 
-// The whole country's database, built from the bundled data once for this program.
+// The whole country's database built from the bundled data in dir, with the bundled earlier
+// editions' history when history.
+QString builtCountry(const TempDir& dir, bool history) {
+  const mkdb::BuildResult built = mkdb::test::buildBundled(dir.file("TELMARO.MDB").toStdString(), "ken_all.zip", history);
+  if (built.error) {
+    std::fprintf(stderr, "cannot build the whole country's database: %s\n", built.error->c_str());
+    std::abort();
+  }
+  return dir.file("TELMARO.MDB");
+}
+
+// The whole country's database, built once for this program.
 const QString& wholeCountry() {
   static TempDir dir;
-  static const QString path = [] {
-    const mkdb::BuildResult built = mkdb::test::buildBundled(dir.file("TELMARO.MDB").toStdString());
-    if (built.error) {
-      std::fprintf(stderr, "cannot build the whole country's database: %s\n", built.error->c_str());
-      std::abort();
-    }
-    return dir.file("TELMARO.MDB");
-  }();
+  static const QString path = builtCountry(dir, false);
   return path;
 }
 
@@ -296,17 +300,10 @@ TEST(LookupProgram, ARealCsvListKeepsEveryRecordAsItWas) {
   EXPECT_EQ(lookup({"--db", wholeCountry(), "--csv", "--header"}, list).out, r.out);
 }
 
-// The whole country's database with the bundled earlier editions' history.
+// The same with the bundled earlier editions' history.
 const QString& withHistory() {
   static TempDir dir;
-  static const QString path = [] {
-    const mkdb::BuildResult built = mkdb::test::buildBundled(dir.file("TELMARO.MDB").toStdString(), "ken_all.zip", true);
-    if (built.error) {
-      std::fprintf(stderr, "cannot build the database with history: %s\n", built.error->c_str());
-      std::abort();
-    }
-    return dir.file("TELMARO.MDB");
-  }();
+  static const QString path = builtCountry(dir, true);
   return path;
 }
 
