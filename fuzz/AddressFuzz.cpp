@@ -1,7 +1,9 @@
 // Fuzz target: the address engine over arbitrary text (UTF-8, invalid sequences replaced),
-// against the whole country built once from the bundled data. Checks the answer's promises
-// besides not crashing: a decided code comes first among the candidates, no code without
-// candidates, seven-digit codes, a disagreeing 〒 code decides nothing, and the same answer twice.
+// against the whole country built once from the bundled data with the bundled earlier editions'
+// history. What follows a first tab is the name given beside the address, as a list's name
+// column gives it. Checks the answer's promises besides not crashing: a decided code comes first
+// among the candidates, no code without candidates, seven-digit codes, a disagreeing 〒 code
+// decides nothing, an old name or a retired code said with its history, and the same answer twice.
 #include "address/AddressIndex.h"
 #include "mkdb/BuildMdb.h"
 #include "db/Database.h"
@@ -25,6 +27,7 @@ const telmaro::AddressIndex& index() {
     options.output = path.toStdString();
     options.kenAll = TELMARO_DATA_DIR "/ken_all.zip";
     options.jigyosyo = TELMARO_DATA_DIR "/jigyosyo.zip";
+    options.historyDir = TELMARO_DATA_DIR "/history";
     const telmaro::mkdb::BuildResult result = telmaro::mkdb::buildMdb(options);
     if (result.error) {
       std::fprintf(stderr, "%s\n", result.error->c_str());
@@ -55,9 +58,18 @@ std::string summary(const telmaro::AddressAnswer& a) {
 
 }  // namespace
 
+// The country is built before the first input, whose time limit it would otherwise use up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  index();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-  const telmaro::AddressAnswer a = index().resolve(text);
+  const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  const qsizetype tab = input.indexOf(u'\t');
+  const QString text = tab < 0 ? input : input.left(tab);
+  const QString name = tab < 0 ? QString() : input.mid(tab + 1);
+  const telmaro::AddressAnswer a = index().resolve(text, name);
   if (a.level == telmaro::AddressLevel::None && (a.code || !a.candidates.empty())) std::abort();
   if (a.code && (a.candidates.empty() || a.candidates.front().code != *a.code || !sevenDigits(*a.code))) std::abort();
   for (const telmaro::AddressCandidate& c : a.candidates) {
@@ -65,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (a.givenCodeDisagrees && (!a.givenCode || a.code)) std::abort();
   if (a.givenCode && !sevenDigits(*a.givenCode)) std::abort();
-  if (summary(index().resolve(text)) != summary(a)) std::abort();
+  using Reason = telmaro::AddressReason;
+  if (a.reasons.has(Reason::OldName) && (!a.history || a.history->kind != telmaro::AddressHistory::Kind::OldName)) {
+    std::abort();
+  }
+  if (a.level == telmaro::AddressLevel::Retired &&
+      (!a.history || a.history->kind != telmaro::AddressHistory::Kind::RetiredCode || !sevenDigits(a.history->written))) {
+    std::abort();
+  }
+  if (summary(index().resolve(text, name)) != summary(a)) std::abort();
   return 0;
 }
