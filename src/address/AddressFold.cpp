@@ -26,6 +26,31 @@ const std::vector<char16_t>& variantTable() {
   return table;
 }
 
+// What foldChars makes of each character alone: its folded form, 0 where it is left out, or
+// kInContext where what it becomes depends on its neighbours (ノ の 之 大 小 - 々), which
+// foldChars then works out as the rule for each says.
+constexpr char16_t kInContext = 0xFFFF;
+const std::vector<char16_t>& foldTable() {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0x10000);
+    const std::vector<char16_t>& variants = variantTable();
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+      const char16_t c = canonical(char16_t(u));
+      if (!c || c == u'字' || isPartMark(c)) {
+        t[u] = 0;
+      } else if (u == kInContext || QStringView(u"ノの之大小-々").contains(QChar(c))) {
+        t[u] = kInContext;
+      } else if (c >= 0x4E00 && c <= 0xFAFF) {
+        t[u] = variants[c - 0x4E00] ? variants[c - 0x4E00] : c;
+      } else {
+        t[u] = c < 0x3090 || c > 0x30F1 ? c : variantOf(c);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool isKanji(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || c == u'々' || (c >= 0xF900 && c <= 0xFAFF); }
 
 bool isLetter(char16_t c) {
@@ -54,9 +79,19 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
     }
     return c < 0x3090 || c > 0x30F1 ? c : variantOf(c);  // ゐ ゑ ヰ ヱ among them
   };
+  const char16_t* fold = foldTable().data();
   for (std::size_t i = from; i < to; ++i) {
+    if (i == districtAt) continue;
+    if (const char16_t f = fold[text[i]]; f != kInContext) {
+      if (f) {
+        out.push_back(f);
+        at(i);
+        lastDigit = isDigit(text[i]);
+      }
+      continue;
+    }
     const char16_t c = canonical(text[i]);
-    if (!c || i == districtAt) continue;
+    if (!c) continue;
     if (c == u'字' || isPartMark(c)) continue;
     // ノ の 之 only between kanji (井ノ上, 西之島, 一の宮): in kana they are letters (ひがしの).
     if ((c == u'ノ' || c == u'の' || c == u'之') && !out.empty() && (isKanji(out.back()) || isDigit(out.back())) &&

@@ -55,21 +55,53 @@ void dropWords(std::u16string& key, std::u16string_view word) {
 // kKinds as keys compare them, the longest first (公益社団法人 goes before 社団法人 can), by the
 // word each holds: 法人, 会社, 組合 (農事組合法人 under both).
 constexpr std::array<std::u16string_view, 3> kKindMarks = {u"法人", u"会社", u"組合"};
-const std::array<std::vector<std::u16string>, 3>& kindKeys() {
-  static const std::array<std::vector<std::u16string>, 3> keys = [] {
-    std::array<std::vector<std::u16string>, 3> out;
+struct KindKey {
+  std::u16string key;
+  std::size_t mark;  // where the group's mark first stands in it
+};
+const std::array<std::vector<KindKey>, 3>& kindKeys() {
+  static const std::array<std::vector<KindKey>, 3> keys = [] {
+    std::array<std::vector<KindKey>, 3> out;
     for (std::u16string_view word : kKinds) {
       const std::u16string key = canonicalKey(QStringView(word.data(), qsizetype(word.size())));
       for (std::size_t m = 0; m < kKindMarks.size(); ++m) {
-        if (key.find(kKindMarks[m]) != std::u16string::npos) out[m].push_back(key);
+        if (const std::size_t at = key.find(kKindMarks[m]); at != std::u16string::npos) out[m].push_back({key, at});
       }
     }
     for (auto& group : out) {
-      std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+      std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.key.size() > b.key.size(); });
     }
     return out;
   }();
   return keys;
+}
+
+// dropWords(text, kind.key) for each kind of a group in turn, looking for a kind only where
+// the group's mark stands in text: the marks are found once, and again after a kind is dropped.
+void dropKinds(std::u16string& text, std::u16string_view mark, const std::vector<KindKey>& kinds) {
+  thread_local std::vector<std::size_t> marks;
+  const auto findMarks = [&] {
+    marks.clear();
+    for (std::size_t p = text.find(mark); p != std::u16string::npos; p = text.find(mark, p + 1)) marks.push_back(p);
+  };
+  findMarks();
+  for (const KindKey& kind : kinds) {
+    // As dropWords: the leftmost from `from` on, dropped, then the next from where it stood.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < marks.size();) {
+      const std::size_t p = marks[i];
+      if (p < kind.mark || p - kind.mark < from ||
+          std::u16string_view(text).substr(p - kind.mark, kind.key.size()) != kind.key) {
+        ++i;
+        continue;
+      }
+      from = p - kind.mark;
+      text.erase(from, kind.key.size());
+      findMarks();
+      if (marks.empty()) return;
+      i = 0;
+    }
+  }
 }
 
 void appendOfficeNamePart(QStringView name, std::u16string& parts) {
@@ -98,7 +130,7 @@ void officeNameKeyInto(std::u16string_view parts, std::u16string& key) {
   kept.assign(parts);
   for (std::size_t m = 0; m < kKindMarks.size(); ++m) {
     if (!holds(kept, kKindMarks[m])) continue;
-    for (const std::u16string& word : kindKeys()[m]) dropWords(kept, word);
+    dropKinds(kept, kKindMarks[m], kindKeys()[m]);
   }
   foldedFormInto(kept, key);
 }
@@ -137,8 +169,13 @@ bool isKanaName(QStringView name) {
     const char16_t u = c.unicode();
     if ((u >= 0x3041 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F)) {
       kana = true;
-    } else if (!(c.isSpace() || QStringView(u"・･-－‐―ー()（）").contains(c))) {
-      return false;
+      continue;
+    }
+    switch (u) {
+      case u'･': case u'-': case u'－': case u'‐': case u'―': case u'(': case u')': case u'（': case u'）':
+        continue;
+      default:
+        if (!c.isSpace()) return false;
     }
   }
   return kana;

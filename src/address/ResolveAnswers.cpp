@@ -560,7 +560,10 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
   // names whole outrank those it names by their beginning (大和証券 is 大和証券　株式会社, not
   // 大和証券　株式会社　本店 as well). Each office whose name begins as a name's does is looked at
   // once, for the longest name that names it.
-  std::stable_sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key.size() > b.key.size(); });
+  // The longest first, those of one length as written: a handful, sorted in place.
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    for (std::size_t j = i; j > 0 && names[j - 1].key.size() < names[j].key.size(); --j) std::swap(names[j - 1], names[j]);
+  }
   struct NameFit {
     std::size_t name;  // index into names
     std::uint32_t record;
