@@ -80,11 +80,15 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
     return c < 0x3090 || c > 0x30F1 ? c : variantOf(c);  // ゐ ゑ ヰ ヱ among them
   };
   const char16_t* fold = foldTable().data();
+  // Written in place: each character gives one at most.
+  std::size_t n = out.size();
+  out.resize(n + (to > from ? to - from : 0));
+  char16_t* o = out.data();
   for (std::size_t i = from; i < to; ++i) {
     if (i == districtAt) continue;
     if (const char16_t f = fold[text[i]]; f != kInContext) {
       if (f) {
-        out.push_back(f);
+        o[n++] = f;
         at(i);
         lastDigit = isDigit(text[i]);
       }
@@ -94,7 +98,7 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
     if (!c) continue;
     if (c == u'字' || isPartMark(c)) continue;
     // ノ の 之 only between kanji (井ノ上, 西之島, 一の宮): in kana they are letters (ひがしの).
-    if ((c == u'ノ' || c == u'の' || c == u'之') && !out.empty() && (isKanji(out.back()) || isDigit(out.back())) &&
+    if ((c == u'ノ' || c == u'の' || c == u'之') && n > 0 && (isKanji(o[n - 1]) || isDigit(o[n - 1])) &&
         i + 1 < to && isKanji(text[i + 1])) {
       continue;
     }
@@ -103,16 +107,18 @@ void foldChars(std::u16string_view text, std::size_t from, std::size_t to, bool 
       continue;
     }
     if (c == u'-' && !lastDigit) continue;
-    if (c == u'々' && !out.empty()) {  // the repeat mark as the character it repeats (領々家, 領領家)
-      out.push_back(out.back());
+    if (c == u'々' && n > 0) {  // the repeat mark as the character it repeats (領々家, 領領家)
+      o[n] = o[n - 1];
+      ++n;
       at(i);
       lastDigit = false;
       continue;
     }
-    out.push_back(variant(c));
+    o[n++] = variant(c);
     at(i);
     lastDigit = isDigit(c);
   }
+  out.resize(n);
 }
 
 }  // namespace

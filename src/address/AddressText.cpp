@@ -150,6 +150,16 @@ const std::array<WideKana, 0x3F>& wideKana() {
   return table;
 }
 
+// folded(c) of every character, made once: a look-up instead of its tests.
+const char16_t* foldedTable() {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0x10000);
+    for (std::uint32_t u = 0; u < 0x10000; ++u) t[u] = folded(char16_t(u));
+    return t;
+  }();
+  return table.data();
+}
+
 // The first pass over text; half-width katakana in full width.
 void foldInto(QStringView text, Folded& out) {
   const std::size_t n = std::size_t(text.size());
@@ -162,10 +172,11 @@ void foldInto(QStringView text, Folded& out) {
   const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
   char16_t* chars = out.chars.data();
   std::uint32_t* from = out.from.data();
+  const char16_t* table = foldedTable();
   for (std::size_t i = 0; i < n;) {
     const char16_t c = in[i];
     if (!isHalfWidthKana(c)) {
-      if (const char16_t f = folded(c)) {
+      if (const char16_t f = table[c]) {
         chars[k] = f;
         from[k++] = std::uint32_t(i);
       }

@@ -106,9 +106,10 @@ void dropKinds(std::u16string& text, std::u16string_view mark, const std::vector
 
 void appendOfficeNamePart(QStringView name, std::u16string& parts) {
   // The short kinds each hold a bracket or are one of the enclosed characters.
+  // (, （ and the enclosed ㈱ to ㈶ (㈴ ㈵ among them, which only cost the longer way).
   const auto shortKind = [](QChar q) {
     const char16_t c = q.unicode();
-    return c == u'(' || c == u'（' || c == u'㈱' || c == u'㈲' || c == u'㈳' || c == u'㈶';
+    return c == u'(' || c == u'（' || (c >= u'㈱' && c <= u'㈶');
   };
   if (std::none_of(name.begin(), name.end(), shortKind)) {
     appendNameKeyForm(name, parts);
@@ -119,20 +120,40 @@ void appendOfficeNamePart(QStringView name, std::u16string& parts) {
 }
 
 void officeNameKeyInto(std::u16string_view parts, std::u16string& key) {
-  const auto holds = [](std::u16string_view text, std::u16string_view mark) {
-    return text.find(mark) != std::u16string_view::npos;
-  };
-  if (std::none_of(kKindMarks.begin(), kKindMarks.end(), [&](std::u16string_view m) { return holds(parts, m); })) {
+  // Which marks parts holds, in one look at it.
+  static_assert(kKindMarks[0] == u"法人" && kKindMarks[1] == u"会社" && kKindMarks[2] == u"組合");
+  std::array<bool, kKindMarks.size()> holds{};
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    switch (parts[i]) {
+      case u'法': holds[0] = holds[0] || parts[i + 1] == u'人'; break;
+      case u'会': holds[1] = holds[1] || parts[i + 1] == u'社'; break;
+      case u'組': holds[2] = holds[2] || parts[i + 1] == u'合'; break;
+      default: break;
+    }
+  }
+  if (std::none_of(holds.begin(), holds.end(), [](bool h) { return h; })) {
     foldedFormInto(parts, key);
     return;
   }
   thread_local std::u16string kept;
   kept.assign(parts);
   for (std::size_t m = 0; m < kKindMarks.size(); ++m) {
-    if (!holds(kept, kKindMarks[m])) continue;
-    dropKinds(kept, kKindMarks[m], kindKeys()[m]);
+    if (holds[m]) dropKinds(kept, kKindMarks[m], kindKeys()[m]);
   }
   foldedFormInto(kept, key);
+}
+
+bool isKindOfBody(std::u16string_view parts) {
+  // Each ends in one of these, and is four to ten characters long.
+  if (parts.size() < 4 || parts.size() > 10) return false;
+  const char16_t last = parts.back();
+  if (last != u'人' && last != u'社' && last != u'合' && last != u'団') return false;
+  for (const auto& group : kindKeys()) {
+    for (const KindKey& kind : group) {
+      if (kind.key == parts) return true;
+    }
+  }
+  return false;
 }
 
 std::u16string officeNameKey(QStringView name) {
@@ -149,12 +170,12 @@ std::u16string officeKanaKey(QStringView kana) {
     for (std::u16string_view word : {u"(ｶﾌﾞ)", u"(ﾕｳ)", u"(ｶ)", u"ｶ)", u"（カブ）", u"（カ）"}) dropWords(text, word);
   }
   std::u16string key = kanaKey(nameKeyForm(QStringView(text.data(), qsizetype(text.size()))));
-  for (std::u16string_view word : kKanaKinds) dropWords(key, word);
-  std::u16string out;
-  for (char16_t c : key) {
-    if (c != u'-' && c != u'・') out.push_back(c);
+  // Each holds カ, ユ or ケ.
+  if (key.find_first_of(u"カユケ") != std::u16string::npos) {
+    for (std::u16string_view word : kKanaKinds) dropWords(key, word);
   }
-  return out;
+  key.erase(std::remove_if(key.begin(), key.end(), [](char16_t c) { return c == u'-' || c == u'・'; }), key.end());
+  return key;
 }
 
 bool namesOffice(std::u16string_view written, std::u16string_view office) {

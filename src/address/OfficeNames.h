@@ -25,6 +25,10 @@ void officeNameKeyInto(std::u16string_view parts, std::u16string& key);
 // The key of a name in kana (会社名カタカナ, or a name the text writes in kana alone).
 std::u16string officeKanaKey(QStringView kana);
 
+// Whether parts (appendOfficeNamePart's) is the words of a kind of body alone (株式会社,
+// 医療法人社団), whose key (officeNameKeyInto) is empty.
+bool isKindOfBody(std::u16string_view parts);
+
 // Whether a name written with an address names the office whose key is office: the two keys
 // equal, or the written one the beginning of the office's with at least three characters
 // (北見市役所 for 北見市役所　常呂総合支所). A longer name written (東京都庁第一本庁舎) names no

@@ -496,12 +496,15 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
   // taken one more at a time (株式会社 日本経済新聞社 札幌支社 総務部: its first two, three, four
   // words), since what follows a name (a department, a person) is no part of it.
   struct Name {
-    std::u16string key;
+    std::u16string_view key;  // in the resolve's own memory
   };
   std::pmr::vector<Name> names(&arena_);
   const auto addKey = [&](const std::u16string& key) {
     if (key.size() < 2) return;
-    if (std::none_of(names.begin(), names.end(), [&](const Name& n) { return n.key == key; })) names.push_back(Name{key});
+    if (std::any_of(names.begin(), names.end(), [&](const Name& n) { return n.key == key; })) return;
+    auto* kept = static_cast<char16_t*>(arena_.allocate(key.size() * sizeof(char16_t), alignof(char16_t)));
+    std::copy(key.begin(), key.end(), kept);
+    names.push_back(Name{std::u16string_view(kept, key.size())});
   };
   // Each word is read once: the key of a name's first words is made from their parts one after
   // the other, as blanks count for nothing in a key. A name in kana alone is keyed as kana too.
@@ -533,7 +536,12 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
         appendOfficeNamePart(word, parts);
         onlyKana = onlyKana && isKanaName(word);
         if (onlyKana) kana += officeKanaKey(word);
-        officeNameKeyInto(parts, key);
+        // A name's first word that is a kind of body alone (株式会社 日本経済新聞社) keys to nothing.
+        if (isKindOfBody(parts)) {
+          key.clear();
+        } else {
+          officeNameKeyInto(parts, key);
+        }
         if (!headChecked && (key.size() >= 2 || (onlyKana && kana.size() >= 2))) {
           // Most names written (a shop's, an office's elsewhere) begin as no office's here.
           headChecked = true;
@@ -581,7 +589,7 @@ std::pmr::vector<std::uint32_t> Resolver::namedOffices(std::span<const std::uint
         const OfficeName& office = d_.officeNames[d_.records[r].officeName];
         std::optional<bool> placeFits;
         for (std::size_t i = 0; i < names.size(); ++i) {
-          const std::u16string& key = names[i].key;
+          const std::u16string_view key = names[i].key;
           if (std::u16string_view(key).substr(0, 2) != head) continue;
           if (!namesOffice(key, office.kanji) && !namesOffice(key, office.kana)) continue;
           const bool exact = key == office.kanji || key == office.kana;
