@@ -29,6 +29,29 @@ TEST(OfficeNames, KindWordsGoWhereverTheyStand) {
   EXPECT_EQ(key(u"株式会社"), "");
 }
 
+// Every kind of body alone keys to nothing, and is told as one without its key being made; a
+// name that only ends as one does is a name.
+TEST(OfficeNames, AKindOfBodyAloneIsNothing) {
+  for (const char16_t* kind : {u"株式会社", u"有限会社", u"合同会社", u"医療法人社団", u"一般財団法人", u"特定非営利活動法人",
+                               u"大学共同利用機関法人", u"ＮＰＯ法人", u"農事組合法人", u"事業協同組合", u"協同組合"}) {
+    const std::string written = QString::fromUtf16(kind).toStdString();
+    EXPECT_EQ(key(kind), "") << written;
+    std::u16string parts;
+    appendOfficeNamePart(QStringView(kind), parts);
+    EXPECT_TRUE(isKindOfBody(parts)) << written;
+  }
+  for (const char16_t* name : {u"山田会社", u"株式会社日本", u"伊藤組合", u"社団"}) {
+    std::u16string parts;
+    appendOfficeNamePart(QStringView(name), parts);
+    EXPECT_FALSE(isKindOfBody(parts)) << QString::fromUtf16(name).toStdString();
+    EXPECT_NE(key(name), "") << QString::fromUtf16(name).toStdString();
+  }
+  // the kana kinds, each of which holds カ, ユ or ケ
+  for (const char16_t* written : {u"ｺﾞｳﾄﾞｳｶﾞｲｼﾔ ﾀﾅｶ", u"ﾕｳｹﾞﾝｶﾞｲｼﾔ ﾀﾅｶ", u"ｶﾌﾞｼｷｶﾞｲｼﾔ ﾀﾅｶ", u"ﾀﾅｶ(ﾕｳ)"}) {
+    EXPECT_EQ(kana(written), kana(u"タナカ")) << QString::fromUtf16(written).toStdString();
+  }
+}
+
 TEST(OfficeNames, KanaKeys) {
   const std::string ito = kana(u"ｲﾄｳｸﾞﾐﾄﾞｹﾝ ｶﾌﾞｼｷｶﾞｲｼﾔ");
   for (const char16_t* written : {u"イトウグミドケン", u"ｲﾄｳｸﾞﾐﾄﾞｹﾝ(ｶﾌﾞ)", u"（カブ）イトウグミドケン", u"いとうぐみどけん"}) {
