@@ -186,7 +186,7 @@ void foldInto(QStringView text, Folded& out) {
     const int mark = i + 1 < n && in[i + 1] == 0xFF9E ? 1 : i + 1 < n && in[i + 1] == 0xFF9F ? 2 : 0;
     const char16_t* wide = wideKana()[c - 0xFF61].chars[mark];
     for (int w = 0; w < 2 && wide[w]; ++w) {
-      if (const char16_t f = folded(wide[w])) {
+      if (const char16_t f = table[wide[w]]) {
         chars[k] = f;
         from[k++] = std::uint32_t(i);
       }

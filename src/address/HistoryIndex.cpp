@@ -129,7 +129,6 @@ class HistoryBuilder {
           if (form.empty() || form.size() > kLongestKey) continue;
           d_.formerTownKeys.insert(keyed[i].first, hashOf(form), form, keyed[i].second);
           d_.longestFormerTown = std::uint16_t(std::max<std::size_t>(d_.longestFormerTown, form.size()));
-          d_.formerTownLengths |= lengthBit(form.size());
           d_.munis[keyed[i].first].formerTownLengths |= lengthBit(form.size());
         }
       }

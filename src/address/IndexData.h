@@ -20,6 +20,11 @@ inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 // The bit of a length in a mask of key lengths: a look-up probes only the lengths some key has.
 inline std::uint64_t lengthBit(std::size_t length) { return std::uint64_t(1) << (length < 63 ? length : 63); }
 
+// The longest length a mask of lengthBit's has; longest when it has 63 or more.
+inline std::size_t longestLength(std::uint64_t lengths, std::size_t longest) {
+  return lengths >> 63 ? longest : std::size_t(63 - __builtin_clzll(lengths | 1));
+}
+
 // A text of the records, as stored, in the index's one buffer of texts.
 struct TextRef {
   std::uint32_t at = 0;
@@ -178,7 +183,6 @@ struct AddressIndex::Data {
   std::vector<address::FormerTown> formerTowns;
   address::RegionTable formerTownKeys;  // per today's municipality: former town name -> formerTowns
   std::uint16_t longestFormerTown = 0;
-  std::uint64_t formerTownLengths = 0;
 
   std::span<const std::uint32_t> recordsOf(const address::Town& t) const {
     return std::span<const std::uint32_t>(townRecords).subspan(t.first, t.count);

@@ -643,7 +643,7 @@ void Resolver::addOffices(std::span<const std::uint32_t> munis, std::size_t afte
   std::uint64_t lengths = 0;
   for (std::uint32_t m : munis) lengths |= d_.munis[m].officeLengths;
   // No further than the longest stored address of munis (bit 63: 63 characters or more).
-  const std::size_t longest = lengths >> 63 ? PrefixHashes::kMax : std::size_t(63 - __builtin_clzll(lengths | 1));
+  const std::size_t longest = longestLength(lengths, PrefixHashes::kMax);
   const PrefixHashes ph(key, longest);
   for (std::size_t k = ph.size; k >= 1; --k) {
     if (!(lengths & lengthBit(k))) continue;
@@ -815,7 +815,7 @@ bool Resolver::formerTownAnswer(const MuniReading& reading, std::size_t after, s
   for (std::uint32_t m : reading.munis) lengths |= d_.munis[m].formerTownLengths;
   if (minLength < 64) lengths &= ~((std::uint64_t(1) << minLength) - 1);
   if (!lengths) return false;
-  const std::size_t longest = lengths >> 63 ? d_.longestFormerTown : std::size_t(63 - __builtin_clzll(lengths));
+  const std::size_t longest = longestLength(lengths, d_.longestFormerTown);
   const PrefixHashes ph(s_.substr(after), longest);
   std::pmr::vector<std::uint32_t> found(&arena_);
   std::size_t length = 0;

@@ -92,7 +92,7 @@ std::array<int, kAddressReasonCount> BatchTable::reasonCounts() const {
   return counts;
 }
 
-BatchOutcome BatchTable::outcome(int r, bool askAgain) const {
+BatchOutcome BatchTable::outcome(int r, bool withNormalized, bool withHistory) const {
   const BatchRow& row = rows_[std::size_t(r)];
   BatchOutcome o;
   if (row.verdict == BatchVerdict::Chosen) {
@@ -108,7 +108,8 @@ BatchOutcome BatchTable::outcome(int r, bool askAgain) const {
     o.addressDecided = row.decided & kAddress;
   }
   o.reasons = row.reasons;
-  if (askAgain && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
+  const bool readByHistory = row.reasons.has(AddressReason::OldName) || row.reasons.has(AddressReason::RetiredCode);
+  if ((withNormalized || (withHistory && readByHistory)) && resolve_ && input_ && row.verdict != BatchVerdict::Chosen) {
     const QString name = columns_.name >= 0 ? input_->cell(r, columns_.name) : QString();
     const AddressAnswer answer = resolve_(input_->cell(r, columns_.address), name);
     o.normalized = normalizedAddress(answer, false);
@@ -123,7 +124,7 @@ QString BatchTable::fieldText(int r, BatchField field) const {
     case BatchRowKind::Header:
       return batchFieldHeader(field);
     case BatchRowKind::Converted:
-      return batchFieldText(outcome(r, field == BatchField::Normalized || field == BatchField::History), field);
+      return batchFieldText(outcome(r, field == BatchField::Normalized, field == BatchField::History), field);
     case BatchRowKind::Faulty:
       // Shown in the preview; a saved or copied faulty row gets nothing added.
       return field == BatchField::Level ? QStringLiteral("error") : QString();
@@ -135,10 +136,8 @@ QString BatchTable::fieldText(int r, BatchField field) const {
 void BatchTable::addedCells(int r, std::span<const BatchField> fields, std::vector<QString>& cells) const {
   // A converted row's outcome is made once for all its fields, not once a field.
   if (rows_[std::size_t(r)].kind == BatchRowKind::Converted) {
-    const bool again = std::any_of(fields.begin(), fields.end(), [](BatchField f) {
-      return f == BatchField::Normalized || f == BatchField::History;
-    });
-    batchFieldTexts(outcome(r, again), fields, cells);
+    const auto asks = [&](BatchField f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+    batchFieldTexts(outcome(r, asks(BatchField::Normalized), asks(BatchField::History)), fields, cells);
     return;
   }
   cells.clear();

@@ -94,9 +94,10 @@ class BatchTable {
   int pendingCount() const { return pending_; }
 
   const BatchRow& row(int row) const { return rows_[std::size_t(row)]; }
-  // The row's outcome; its normalized address and the history it was read by only askAgain
-  // (the engine asked again: the rows keep neither).
-  BatchOutcome outcome(int row, bool askAgain = false) const;
+  // The row's outcome; its normalized address only withNormalized, and the history it was read
+  // by only withHistory (the engine asked again, for the history only where the row's reasons
+  // say it was read by one: the rows keep neither).
+  BatchOutcome outcome(int row, bool withNormalized = false, bool withHistory = false) const;
   // The record a row names (see BatchRow::record), as KeptRecords keeps it.
   AddressCandidate record(int index) const { return records_.at(index); }
   // A person's choice of candidate for a converted row: Chosen from now on.
